@@ -10,13 +10,42 @@
 
 namespace OperatorIds {
 // buttons
+constexpr int WinnerCancel = 1000;
+constexpr int Simulation = 1001;
 constexpr int ReplayRejectChung = 1002;
 constexpr int ReplayRejectHong = 1003;
 constexpr int Draw = 1012;
 constexpr int RoundResult = 1014;
+constexpr int ReplayQuotaUpChung = 1025;
+constexpr int ReplayQuotaUpHong = 1026;
+constexpr int Superiority = 1053;
+constexpr int ChungWinner = 1068;
+constexpr int HongWinner = 1069;
+constexpr int Stop = 1070;
+constexpr int Start = 1071;
+constexpr int FinishGame = 1072;
+constexpr int KyeShi = 1075;
+constexpr int EventListHong = 1080;
+constexpr int EventListChung = 1081;
+constexpr int VideoReplayChung = 1127;
+constexpr int TagChung = 1130;
+constexpr int VideoReplayHong = 1135;
+constexpr int ColourSwapChung = 1136;
+constexpr int ColourSwapHong = 1139;
 constexpr int CoachTimeout = 1141;
+constexpr int EquipmentTest = 1243;
+constexpr int KyeShiCheck = 1245;
 constexpr int ShowScoreboard = 1247;
+constexpr int Configuration = 1249;
 constexpr int ReverseScreen = 1252;
+constexpr int TagCancelChung = 1284;
+constexpr int TagHong = 1287;
+constexpr int TagCancelHong = 1288;
+constexpr int TeamPointAddChung = 1289;
+constexpr int TeamPointRemoveChung = 1290;
+constexpr int TeamPointAddHong = 1291;
+constexpr int TeamPointRemoveHong = 1292;
+constexpr int Registration = 1308;
 // areas the view paints itself (no window; only their rectangles)
 constexpr int MatchTitle = 1004;
 constexpr int ContestNo = 1005;
@@ -78,6 +107,10 @@ constexpr int HitCountChung = 1540;
 constexpr int HitCountHong = 1541;
 constexpr int FlagChung = 1542;
 constexpr int FlagHong = 1543;
+constexpr int PenaltyCaptionChung = 1544;
+constexpr int PenaltyCaptionHong = 1545;
+constexpr int BreakRowCaption[4] = {1546, 1547, 1548, 1549};
+constexpr int BreakColumnCaption[7] = {1550, 1551, 1552, 1553, 1554, 1555, 1556};
 } // namespace OperatorIds
 
 // Colours of the operator screen.
@@ -90,27 +123,54 @@ inline const QColor Panel{255, 255, 0}; // black text on yellow
 
 // How SetupControls makes a control.
 enum class ControlKind {
-    Area,        // painted by the view; no window
-    Static,      // plain text
-    ChungStatic, // white text on Chung's colour
-    HongStatic,  // white text on Hong's colour
-    PanelStatic, // black text on yellow
-    Button,
-    CheckButton,
+    Area,          // painted by the view; no window
+    Static,        // plain text: white on the dark panel colour
+    ChungStatic,   // white text on Chung's colour
+    HongStatic,    // white text on Hong's colour
+    PanelStatic,   // black text on yellow
+    TableStatic,   // black text on the round breakdown's light cells
+    CaptionStatic, // small light-grey caption on the dark panel colour
+    Mark,          // a bitmap panel (image: its bitmap id)
+    Button,        // a text button
+    CheckButton,   // a text button that stays pressed while checked
+    BitmapButton,  // image: its bitmap id (white is transparent)
+    IconButton,    // image: its icon id; tip: what it does
+    ToggleButton,  // image / image2: the icons while checked / not checked; tip: what it does
+    List,          // an event list
 };
 
 struct ControlPlace {
     int id;
     ControlKind kind;
     QRect rect;
-    const char* text; // initial text (UTF-8)
-    bool visible;     // shown after set-up (a later state may change it)
+    const char* text;          // initial text (UTF-8)
+    bool visible;              // shown after set-up (a later state may change it)
+    int image = 0;             // bitmap or icon id
+    int image2 = 0;            // a toggle's icon while not checked
+    const char* tip = nullptr; // tool tip and accessible name of a button without text
+};
+
+// One of the 28 score-correction buttons: two rows (add above, remove below) of seven columns a side.
+struct CorrectionButton {
+    int id;
+    int side;   // 0 Chung, 1 Hong
+    int column; // 0 punch, 1 trunk, 2 head, 3 hit, 4 technique, 5 gam-jeom, 6 double gam-jeom
+    bool add;   // upper row
+    int bitmap;
+    const char* tip;
 };
 
 class OperatorLayout {
 public:
+    // The design size of the operator screen.
+    static constexpr int Width = 1280;
+    static constexpr int Height = 720;
+
     // Every control of the operator screen that the view places, ids unique.
     static std::span<const ControlPlace> Controls();
+    // The score-correction buttons (also in Controls()).
+    static std::span<const CorrectionButton> CorrectionButtons();
+    static QRect CorrectionRect(int side, int column, bool add);
     // The design-size rectangle of a control by id; empty for an id not in the table.
     static QRect Rect(int id);
 
@@ -121,6 +181,7 @@ public:
     static QRect LastHit(int side, int age);              // age 0 the newest hit, 1 the one before
     static QRect ReplayImage(int side);                   // the replay-quota picture
     static QRect JudgeIcon(int judge);                    // a judge device's icon
+    static QRect JudgeNumber(int judge);                  // the judge's number, just above the icon
     static QRect TrunkIcon(int side);
     static QRect HeadIcon(int side);
     static QRect ReceiverIcon() { return {10, 14, 45, 44}; }
