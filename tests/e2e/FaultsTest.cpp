@@ -404,48 +404,67 @@ TEST_F(KilledMidRound, EveryScoreShownBeforeTheKillIsInTheRecordsAndTheProgramSt
     std::string childFolder;
     std::string runtime;
     std::vector<std::pair<int, int>> shown;
+    const auto take = [&](const QByteArray& bytes) {
+        const QStringList words = QString::fromUtf8(bytes).trimmed().split(' ');
+        if (words.size() == 2 && words[0] == "FOLDER")
+            childFolder = words[1].toStdString();
+        else if (words.size() == 2 && words[0] == "RUNTIME")
+            runtime = words[1].toStdString();
+        else if (words.size() == 3 && words[0] == "SHOWN")
+            shown.emplace_back(words[1].toInt(), words[2].toInt());
+    };
+    const auto readLines = [&](int waitMs) {
+        if (child.canReadLine() || child.waitForReadyRead(waitMs))
+            while (child.canReadLine())
+                take(child.readLine());
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (static_cast<int>(shown.size()) < kShownBeforeKill && std::chrono::steady_clock::now() < deadline &&
-           child.state() == QProcess::Running) {
-        if (!child.canReadLine() && !child.waitForReadyRead(1000))
-            continue;
-        while (child.canReadLine()) {
-            const QString line = QString::fromUtf8(child.readLine()).trimmed();
-            const QStringList words = line.split(' ');
-            if (words.size() == 2 && words[0] == "FOLDER")
-                childFolder = words[1].toStdString();
-            else if (words.size() == 2 && words[0] == "RUNTIME")
-                runtime = words[1].toStdString();
-            else if (words.size() == 3 && words[0] == "SHOWN")
-                shown.emplace_back(words[1].toInt(), words[2].toInt());
-        }
-    }
+           child.state() == QProcess::Running)
+        readLines(1000);
+    // The match log on the disk is the running match's, replaced whole kSaveDelayMs after a change with the
+    // changes made meanwhile. The hits here come faster than that (the program's clock is the test's), so
+    // its saves trail the screen by some hits, and the kill waits until one of them holds a scoring line.
+    const auto logPath = [&] {
+        const QStringList logs =
+            QDir(QString::fromStdString(childFolder + "Log")).entryList({"*(No001).xls"}, QDir::Files);
+        return logs.size() == 1 ? childFolder + "Log/" + logs[0].toStdString() : std::string();
+    };
+    const auto pointLines = [&] {
+        ExcelBook log;
+        if (logPath().empty() || log.Load(logPath()) != 1)
+            return -1;
+        int lines = 0;
+        for (int row = MatchLog::kFirstEventRow; row < log.Sheet(MatchLog::kEventSheet)->rows(); ++row)
+            if (const ExcelCell* cell = log.Sheet(MatchLog::kEventSheet)->Peek(row, 2))
+                if (const char* text = cell->GetString();
+                    text && std::string(text).find(" point") != std::string::npos)
+                    ++lines;
+        return lines;
+    };
+    const auto saved = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!childFolder.empty() && pointLines() < 1 && std::chrono::steady_clock::now() < saved &&
+           child.state() == QProcess::Running)
+        readLines(50);
     // Killed in the middle of its round, most likely while a hit is on its way.
     child.kill();
     ASSERT_TRUE(child.waitForFinished(10000));
-    ASSERT_EQ(static_cast<int>(shown.size()), kShownBeforeKill) << "the child's log ends:\n"
+    // The scores it printed before the kill that were not read yet.
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+        take(line);
+    ASSERT_GE(static_cast<int>(shown.size()), kShownBeforeKill) << "the child's log ends:\n"
                                                                 << LogTail(scratch.filePath("child.log"));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     ASSERT_FALSE(childFolder.empty());
     ASSERT_FALSE(runtime.empty());
 
     folder = childFolder;
-    // The match log on the disk is the running match's, replaced whole after each event: a kill leaves a
-    // workbook that reads, holding the scoring lines of the hits shown up to its last save. The hits here
-    // come as fast as the screen takes them, so on a loaded machine the saves may trail by a few.
-    const QStringList logs =
-        QDir(QString::fromStdString(folder + "Log")).entryList({"*(No001).xls"}, QDir::Files);
-    ASSERT_EQ(logs.size(), 1) << logs.join(", ").toStdString();
-    ExcelBook log;
-    ASSERT_EQ(log.Load(folder + "Log/" + logs[0].toStdString()), 1);
-    int pointLines = 0;
-    for (int row = MatchLog::kFirstEventRow; row < log.Sheet(MatchLog::kEventSheet)->rows(); ++row)
-        if (const ExcelCell* cell = log.Sheet(MatchLog::kEventSheet)->Peek(row, 2))
-            if (const char* text = cell->GetString();
-                text && std::string(text).find(" point") != std::string::npos)
-                ++pointLines;
-    EXPECT_GE(pointLines, 1);
-    EXPECT_LE(pointLines, kShownBeforeKill);
+    // A kill leaves a workbook that reads, holding the scoring lines of the hits shown up to its last save,
+    // and perhaps of one more: a hit handled and saved whose score the kill kept from being printed.
+    ASSERT_FALSE(logPath().empty());
+    const int lines = pointLines();
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, static_cast<int>(shown.size()) + 1);
 
     // Started again on the same folder and instance-lock folder: no box, its database whole, its receiver
     // linked.
