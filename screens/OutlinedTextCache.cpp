@@ -107,17 +107,36 @@ public:
 
     void Blend(QImage& picture, QRgb colour, bool oddEven) const {
         const quint32 premultiplied = qPremultiply(colour);
+        const bool opaque = qAlpha(premultiplied) == 255;
+        // Without a branch: the rounding leaves a pixel as it was under a sum of 0, and gives the colour
+        // itself under 255.
+        const auto blend = [&](uint sum, quint32& to) {
+            const uint a = sum <= 255 ? sum : !oddEven ? 255 : sum < 510 ? 510 - sum : 0;
+            const quint32 c = Scaled(premultiplied, a);
+            to = c + Scaled(to, qAlpha(~c));
+        };
+        // Four sums at a time: most of a large number's area is untouched by a layer, or wholly inside its
+        // glyphs' fills, and only the pixels along the edges blend.
+        constexpr quint64 kNone = 0, kFull = 0x00FF00FF00FF00FFull;
+        const int width = m_area.width();
         for (int y = m_area.top(); y <= m_area.bottom(); ++y) {
-            const quint16* from = Row(y) - m_area.left();
-            auto* to = reinterpret_cast<quint32*>(picture.scanLine(y));
-            for (int x = m_area.left(); x <= m_area.right(); ++x) {
-                const uint sum = from[x];
-                const uint a = sum <= 255 ? sum : !oddEven ? 255 : sum < 510 ? 510 - sum : 0;
-                if (a == 0)
+            const quint16* from = Row(y);
+            quint32* to = reinterpret_cast<quint32*>(picture.scanLine(y)) + m_area.left();
+            int x = 0;
+            for (; x + 4 <= width; x += 4) {
+                quint64 four;
+                std::memcpy(&four, from + x, sizeof four);
+                if (four == kNone)
                     continue;
-                const quint32 c = a == 255 ? premultiplied : Scaled(premultiplied, a);
-                to[x] = c + Scaled(to[x], qAlpha(~c));
+                if (four == kFull && opaque) {
+                    std::fill_n(to + x, 4, premultiplied);
+                    continue;
+                }
+                for (int i = x; i < x + 4; ++i)
+                    blend(from[i], to[i]);
             }
+            for (; x < width; ++x)
+                blend(from[x], to[x]);
         }
     }
 
