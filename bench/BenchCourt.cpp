@@ -1,6 +1,7 @@
 #include "bench/BenchCourt.h"
 
 #include "app/AppGlobals.h"
+#include "app/FileWriter.h"
 #include "app/IniFiles.h"
 #include "app/MainFrame.h"
 #include "app/Messages.h"
@@ -197,6 +198,7 @@ BenchCourt::~BenchCourt() {
     m_view.reset();
     g_hMainWnd = 0;
     TheEventLogWriter().Stop(); // its connection to the court's database goes with the court
+    TheFileWriter().Stop();     // the match log the view closed, written before its folder goes
     theApp.m_dbLocal.Close();
     if (g_pMatchData)
         FreeMatchData();

@@ -1,4 +1,6 @@
-// The cost of showing a running round: the process's CPU while the real round clock runs in the event loop
+// What the screens cost the UI thread while a round runs and as its scores change.
+//
+// BM_RunningRound: the process's CPU while the real round clock runs in the event loop
 // on a court started as the program starts it (the shipped settings, the operator screen on the first
 // monitor and the public scoreboard on the second, both shown and painted by the offscreen platform), from
 // the Start handler on. Two phases of the clock: whole seconds ("m:ss", the text changes once a second; the
@@ -13,7 +15,16 @@
 // Left out: outside links (none is open), the receiver and the devices (registered in the record as their
 // pairing leaves them; no hits arrive: the figure is the clock's and the screens' alone), the sound output
 // (the machine has no audio device). Each run takes 20 s (whole seconds) or 9 s (hundredths).
-//   scoreboard_repaint_bench
+//
+// BM_ScoreChange: the scoreboard's paint after both scores changed, as in a burst of points for both
+// sides: the board's SetScores as the operator view's ShowScores calls it, then, a display frame later
+// (the board's paint pacer), the paint the event loop runs. 300 changes of 1 to 7 points on each side,
+// from 0 up past 100 (the three-digit scores are drawn smaller). Reported, quiet and busy: paint_cpu_p50_us,
+// paint_cpu_p99_us, paint_cpu_max_us: the UI thread's CPU time in the event loop's turn that paints,
+// which a busy machine's waits for a core leave out; board_kpx_per_paint: the pixels each paint covered.
+// Left out: the scoring handler and the operator screen (the scores are set on the board alone), the round
+// clock (not started). The digits' glyphs are prepared by the board's warm-up first, as in a match.
+//   scoreboard_repaint_bench --benchmark_filter=ScoreChange
 #include "bench/BenchCourt.h"
 #include "platform/ProcessUsage.h"
 #include "screens/ExtScrDlg.h"
@@ -24,6 +35,7 @@
 #include <QFile>
 #include <QPaintEvent>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -113,6 +125,54 @@ void BM_RunningRound(benchmark::State& state) {
 BENCHMARK(BM_RunningRound)
     ->ArgNames({"hundredths", "board", "busy"})
     ->ArgsProduct({{0, 1}, {1, 0}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+void BM_ScoreChange(benchmark::State& state) {
+    for (auto _ : state) {
+        const ProgramStart program{{{u"Competition_Rule", u"0"}}};
+        CMainWnd* view = nullptr;
+        const auto court = MakeCourt(state, &view, &program);
+        if (!court)
+            return;
+        CExtScrDlg* board = view->m_pExtScrDlg;
+        if (court->Match().nMonitorCount < 2 || !board || !board->isVisible()) {
+            state.SkipWithError("the public scoreboard is not shown");
+            return;
+        }
+        board->ApplyResolution();
+        // The warm-up of the digits' glyphs runs in the event loop's idle turns.
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        PaintCounter counter;
+        board->installEventFilter(&counter);
+        const auto load = MaybeLoad(state.range(0) != 0);
+        std::vector<double> cpu;
+        int chung = 0, hong = 0;
+        for (int change = 0; change < 300; ++change) {
+            chung += 1 + change % 7;
+            hong += 1 + (change * 3 + 2) % 7;
+            if (chung > 150 || hong > 150)
+                chung = hong = change % 5;
+            board->SetScores(chung, hong, court->Match().nReverseScreen);
+            QThread::msleep(20); // past the pacer's frame: the request is painted at once
+            const double start = platform::threadCpuSeconds();
+            QCoreApplication::processEvents();
+            cpu.push_back((platform::threadCpuSeconds() - start) * 1e6);
+        }
+        board->removeEventFilter(&counter);
+        ReportPercentiles(state, cpu, "paint_cpu_");
+        state.counters["board_kpx_per_paint"] = counter.paints ? counter.pixels / 1000 / counter.paints : 0;
+        state.counters["paints"] = counter.paints;
+    }
+}
+BENCHMARK(BM_ScoreChange)
+    ->ArgName("busy")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
