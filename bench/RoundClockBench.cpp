@@ -1,7 +1,9 @@
 // The round clock keeps true time: a two-minute round run by the shipped clock handler of the real operator
 // view (its 10 ms window timer, the clock display, the per-second notices and the round end), in the event
 // loop, from the Start button to the round's end. Four runs: a quiet machine or every core kept busy
-// (busy), and a UI thread that runs freely or stalls for 1.5 s every 10 s (stall). Reported:
+// (busy), and a UI thread that runs freely or stalls for 1.5 s every 10 s (stall; the stalls start 5 s,
+// 15 s ... after Start, so the last one ends 3.5 s before the round does: a stall over the end itself
+// holds the end's step back by what is left of it, whatever the clock counts). Reported:
 //   end_error_ms: how much later than two minutes of real time the round ended (its last step is timed to
 //     land on the end, so what is left is the timer's and the scheduler's lateness);
 //   max_drift_ms: the largest distance, at any second's step, between the time the clock had counted off
@@ -53,10 +55,14 @@ void BM_RoundClock(benchmark::State& state) {
             return;
         const auto load = MaybeLoad(state.range(0) != 0);
         QTimer stall;
-        QObject::connect(&stall, &QTimer::timeout,
-                         [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); });
+        stall.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&stall, &QTimer::timeout, [&stall] {
+            if (stall.interval() != 10'000)
+                stall.setInterval(10'000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        });
         if (state.range(1) != 0)
-            stall.start(10'000);
+            stall.start(5'000);
         view->started = Clock::now();
         view->OnClickedStart();
         if (court->Match().nGameState != 3) {
