@@ -12,15 +12,22 @@
 // Left out: scoring (see match_replay_bench), outside links (none is open), the sound output (the machine
 // has no audio device). The fake receiver's own thread, which only answers the program's commands, runs in
 // the same process and stays in the figure.
+// BM_TimerWakeFloor is the machine's own share of it: a bare thread of the UI thread's priority that only
+// sleeps until the next 10 ms step, as often as the clock steps, with no event loop, handler or paint
+// (cpu_s_per_min: that thread's CPU time per minute; late_p99_us: how late it woke).
 //   round_cpu_bench
 #include "bench/BenchCourt.h"
+#include "bench/Percentile.h"
 #include "platform/ProcessUsage.h"
+#include "platform/ThreadPriority.h"
 #include "tools/FakeReceiver.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <chrono>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -82,6 +89,39 @@ void BM_RunningRoundCpu(benchmark::State& state) {
 BENCHMARK(BM_RunningRoundCpu)
     ->ArgNames({"last10s", "busy"})
     ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+void BM_TimerWakeFloor(benchmark::State& state) {
+    const auto load = MaybeLoad(state.range(0) != 0);
+    for (auto _ : state) {
+        double cpu = 0;
+        double minutes = 0;
+        std::vector<double> late;
+        late.reserve(3'000);
+        std::thread sleeper([&] {
+            platform::raiseScoringPriority("wake floor");
+            const double cpuStart = platform::threadCpuSeconds();
+            const Clock::time_point start = Clock::now();
+            for (int step = 1; step <= 3'000; ++step) { // 30 s of 10 ms steps
+                const Clock::time_point due = start + std::chrono::milliseconds(10 * step);
+                std::this_thread::sleep_until(due);
+                late.push_back(std::chrono::duration<double, std::micro>(Clock::now() - due).count());
+            }
+            cpu = platform::threadCpuSeconds() - cpuStart;
+            minutes = std::chrono::duration<double>(Clock::now() - start).count() / 60.0;
+        });
+        sleeper.join();
+        state.counters["cpu_s_per_min"] = cpu / minutes;
+        state.counters["late_p50_us"] = Percentile(late, 0.5);
+        state.counters["late_p99_us"] = Percentile(late, 0.99);
+    }
+}
+BENCHMARK(BM_TimerWakeFloor)
+    ->ArgName("busy")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
