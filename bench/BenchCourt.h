@@ -22,6 +22,11 @@
 #include <utility>
 #include <vector>
 
+// One run of a benchmark quiet (busy:0) and one with every core kept busy (busy:1), timed in real time.
+template <benchmark::TimeUnit unit> void QuietAndBusy(benchmark::internal::Benchmark* run) {
+    run->ArgName("busy")->Arg(0)->Arg(1)->Iterations(1)->Unit(unit)->UseRealTime();
+}
+
 // Keeps every core busy with arithmetic until it goes.
 class CoreLoad {
 public:

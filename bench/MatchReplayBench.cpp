@@ -353,13 +353,7 @@ void BM_MatchReplay(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_MatchReplay)
-    ->ArgName("busy")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+BENCHMARK(BM_MatchReplay)->Apply(QuietAndBusy<benchmark::kSecond>);
 
 } // namespace
 

@@ -203,13 +203,8 @@ void BM_PtyWakeFloor(benchmark::State& state) {
     ReportPercentiles(state, woke, "woke_");
 }
 
-// One run of each, quiet and with every core busy.
-void QuietAndBusy(benchmark::internal::Benchmark* run) {
-    run->ArgName("busy")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
-BENCHMARK(BM_PtyWakeFloor)->Apply(QuietAndBusy);
-BENCHMARK(BM_HitToView)->Apply(QuietAndBusy);
+BENCHMARK(BM_PtyWakeFloor)->Apply(QuietAndBusy<benchmark::kMillisecond>);
+BENCHMARK(BM_HitToView)->Apply(QuietAndBusy<benchmark::kMillisecond>);
 
 } // namespace
 

@@ -118,13 +118,7 @@ void BM_TimerWakeFloor(benchmark::State& state) {
         state.counters["late_p99_us"] = Percentile(late, 0.99);
     }
 }
-BENCHMARK(BM_TimerWakeFloor)
-    ->ArgName("busy")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+BENCHMARK(BM_TimerWakeFloor)->Apply(QuietAndBusy<benchmark::kSecond>);
 
 } // namespace
 

@@ -169,13 +169,7 @@ void BM_ScoreChange(benchmark::State& state) {
         state.counters["paints"] = counter.paints;
     }
 }
-BENCHMARK(BM_ScoreChange)
-    ->ArgName("busy")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+BENCHMARK(BM_ScoreChange)->Apply(QuietAndBusy<benchmark::kSecond>);
 
 } // namespace
 
