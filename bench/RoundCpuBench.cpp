@@ -14,10 +14,10 @@
 // the same process and stays in the figure.
 // BM_TimerWakeFloor is the machine's own share of it: a bare thread of the UI thread's priority that only
 // sleeps until the next 10 ms step, as often as the clock steps, with no event loop, handler or paint
-// (cpu_s_per_min: that thread's CPU time per minute; late_p99_us: how late it woke).
+// (cpu_s_per_min: that thread's CPU time per minute; late_p50_us, late_p99_us, late_max_us: how late it
+// woke).
 //   round_cpu_bench
 #include "bench/BenchCourt.h"
-#include "bench/Percentile.h"
 #include "platform/ProcessUsage.h"
 #include "platform/ThreadPriority.h"
 #include "tools/FakeReceiver.h"
@@ -114,8 +114,7 @@ void BM_TimerWakeFloor(benchmark::State& state) {
         });
         sleeper.join();
         state.counters["cpu_s_per_min"] = cpu / minutes;
-        state.counters["late_p50_us"] = Percentile(late, 0.5);
-        state.counters["late_p99_us"] = Percentile(late, 0.99);
+        ReportPercentiles(state, late, "late_");
     }
 }
 BENCHMARK(BM_TimerWakeFloor)->Apply(QuietAndBusy<benchmark::kSecond>);
