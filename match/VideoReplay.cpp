@@ -25,6 +25,9 @@ using VideoReplayRules::Decision;
 
 namespace {
 
+// The match log's line of a coach's request: "Blue video replay" or "Red video replay".
+constexpr int kVideoReplayLogEvent = 15;
+
 std::u16string U16(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU16String();
 }
@@ -132,7 +135,7 @@ void CMainWnd::RequestVideoReplay(int side) {
     if (OpenReplayDialog(side))
         ShowReplayScreen(*this, side, VideoReplayRules::RequestScreenMode(side));
     if (m_bLogOpen)
-        LogMatchEvent(md.nCurRound, 0, m_strClockText, side, 0, 0, 0);
+        LogMatchEvent(md.nCurRound, kVideoReplayLogEvent, m_strClockText, side, 0, 0, 0);
     QueueJson(*this, md, {VideoReplayRules::RequestJsonAction(side)});
     SendWtMessage(0, 11, side, 0);
 }

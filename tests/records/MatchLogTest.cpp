@@ -694,6 +694,33 @@ TEST_F(MatchLogTest, AClockStopIsLoggedAsAStop) {
     view.m_bLogOpen = FALSE;
 }
 
+// Each request for a video replay is logged as what it is, for the side that asks; a request without a
+// quota left is refused and logs nothing.
+TEST_F(MatchLogTest, AVideoReplayRequestIsLoggedAsTheRequestOfItsSide) {
+    CMainWnd view;
+    view.SetupControls();
+    ASSERT_EQ(OpenMatchLog(u"replays.xls"), 1);
+    view.m_bLogOpen = TRUE;
+    md->nGameState = 8;
+    md->nCurRound = 2;
+    view.m_strClockText = u"1:07";
+    md->aSide[0].nVRRemain = 1;
+    md->aSide[1].nVRRemain = 0;
+    view.RequestVideoReplay(0);
+    view.OnClickedIvrRequest(); // the referee's, while the dialog is open
+    view.RequestVideoReplay(1);
+    ExcelBook* book = MatchLog::OpenBook();
+    ASSERT_NE(book, nullptr);
+    using MatchLog::kEventSheet;
+    using MatchLog::kFirstEventRow;
+    EXPECT_EQ(Text(*book, kEventSheet, kFirstEventRow, 2), "Blue video replay");
+    EXPECT_EQ(Text(*book, kEventSheet, kFirstEventRow, 3), "1:07");
+    EXPECT_EQ(Text(*book, kEventSheet, kFirstEventRow + 1, 2), "Referee video replay");
+    EXPECT_EQ(book->Sheet(kEventSheet)->rows(), kFirstEventRow + 2) << "Hong had no request left";
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"There is no Video Request Quota!"});
+    view.m_bLogOpen = FALSE;
+}
+
 // A contest number as long as the record holds, in one-byte or in three-byte characters, still gives the
 // match its log, within the file name limit, and a second log of the same name gets its number.
 TEST_F(MatchLogTest, ALongContestNumberStillGivesALogWithinTheNameLimit) {
