@@ -473,6 +473,19 @@ BOOL CAdoObject::ExecuteSql(const std::string& sql, const std::vector<DbVariant>
     return TRUE;
 }
 
+BOOL CAdoObject::ExecuteScript(const std::string& script) {
+    if (!m_db) {
+        DumpError("CAdoObject",
+                  m_server ? "a script runs on a database file only" : "the connection is not open");
+        return FALSE;
+    }
+    if (sqlite3_exec(m_db, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        DumpSqliteError("the script");
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CAdoObject::OpenOdbc(const std::string& connectionText) {
     auto server = std::make_unique<platform::OdbcConnection>();
     std::string error;

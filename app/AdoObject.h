@@ -49,6 +49,9 @@ public:
     // is ever part of the statement text. On a server every value travels as text.
     std::vector<std::u16string> SelectBound(std::string_view sql, const std::vector<DbVariant>& values);
     BOOL ExecuteBound(std::string_view sql, const std::vector<DbVariant>& values);
+    // A database file only: runs a script of statements (a schema) in order, stopping at the first that
+    // fails. TRUE when all ran.
+    BOOL ExecuteScript(const std::string& script);
     // Always TRUE. The rows of the last SELECT stay.
     BOOL Close();
 

@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/Monitors.h"
 #include "links/WtApiClient.h"
+#include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
 #include "platform/ProcessSignals.h"
 #include "platform/ProgramFolder.h"
@@ -12,9 +13,18 @@
 #include "records/EventLogWriter.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
 
 CVeziruduzApp theApp;
+
+// The schema lives in the static core library, whose resource initialiser the linker would drop unless
+// something refers to it. Q_INIT_RESOURCE must be used outside any namespace.
+static std::string LocalDatabaseSchema() {
+    Q_INIT_RESOURCE(schema);
+    QFile file(QStringLiteral(":/home/Vevuvurer.sql"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
 
 CVeziruduzApp::CVeziruduzApp() = default;
 
@@ -51,6 +61,13 @@ BOOL CVeziruduzApp::InitInstance() {
         AfxMessageBox(u"OLEDB Error");
         return FALSE;
     }
+    if (const std::string problem = PrepareLocalDatabase(m_dbLocal); !problem.empty()) {
+        m_dbLocal.Close();
+        AfxMessageBox(u"The local database cannot be used:\r\n" +
+                      QString::fromStdString(folder + "Vevuvurer.edi").toStdU16String() + u"\r\n" +
+                      QString::fromStdString(problem).toStdU16String());
+        return FALSE;
+    }
     // Its own connection; it first writes the events a killed run left in its queue file.
     TheEventLogWriter().Start(m_dbLocal.connectionString(), m_dbLocal.filePath());
 
@@ -75,6 +92,31 @@ BOOL OpenLocalDatabase(CAdoObject& db, const std::string& folder,
             return TRUE;
     }
     return FALSE;
+}
+
+std::string PrepareLocalDatabase(CAdoObject& db) {
+    static const char* const kTables[] = {"PLAYER", "GAMET", "CHUNGLOG", "HONGLOG"};
+    const auto missing = [&] {
+        std::string names;
+        for (const char* table : kTables) {
+            db.Select("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '%s'", table);
+            if (db.nRows != 1 || !db.cell(0, 0).isInteger() || db.cell(0, 0).asInt64() != 1)
+                names += names.empty() ? table : std::string(", ") + table;
+        }
+        return names;
+    };
+    const std::string lacking = missing();
+    if (lacking.empty())
+        return {};
+    const std::string schema = LocalDatabaseSchema();
+    if (schema.empty())
+        return "it lacks the tables " + lacking + ", and the program has no schema to make them";
+    if (!db.ExecuteScript(schema))
+        return "it lacks the tables " + lacking + ", and they cannot be made: " + db.lastError();
+    if (const std::string still = missing(); !still.empty())
+        return "it lacks the tables " + still + " after they were made";
+    DebugPrintf("the local database lacked the tables %s; they are made", lacking.c_str());
+    return {};
 }
 
 int CVeziruduzApp::ExitInstance() {

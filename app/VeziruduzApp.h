@@ -46,3 +46,6 @@ extern CVeziruduzApp theApp;
 // provider that opens it, in the order given.
 BOOL OpenLocalDatabase(CAdoObject& db, const std::string& folder,
                        std::initializer_list<const char*> providers);
+// The open local database with every table of the schema the program folder's template ships: the tables
+// it lacks (all of them in an empty file) are made. "" when it has them; otherwise why it cannot be used.
+std::string PrepareLocalDatabase(CAdoObject& db);

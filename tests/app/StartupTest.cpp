@@ -5,7 +5,10 @@
 #include "platform/SingleInstance.h"
 #include "tests/platform/EventPump.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempHome.h"
+
+#include <QFile>
 
 #include <QTemporaryDir>
 
@@ -90,6 +93,68 @@ TEST_F(StartupTest, MissingDatabaseEndsStartUpWithOledbError) {
     EXPECT_EQ(app.InitInstance(), FALSE);
     EXPECT_EQ(prompter.texts(), std::vector<std::string>{"OLEDB Error"});
     EXPECT_EQ(app.mainWindow(), nullptr);
+}
+
+// The tables of a local database, by a connection of its own.
+std::vector<std::string> Tables(const std::string& path) {
+    std::vector<std::string> names;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+            [](void* out, int, char** values, char**) {
+                static_cast<std::vector<std::string>*>(out)->push_back(values[0]);
+                return 0;
+            },
+            &names, nullptr);
+    sqlite3_close(db);
+    return names;
+}
+
+// An empty database file (0 bytes) gets the tables of the shipped schema at the start, and the program
+// writes into them; one that also had some of them keeps those as they were.
+TEST_F(StartupTest, AnEmptyDatabaseGetsItsTablesAndTheProgramWritesIntoThem) {
+    const std::string path = home.file("Vevuvurer.edi");
+    for (const bool someThere : {false, true}) {
+        SCOPED_TRACE(someThere ? "GAMET there" : "0 bytes");
+        QFile::remove(QString::fromStdString(path));
+        if (someThere)
+            makeDatabase();
+        else
+            home.write("Vevuvurer.edi", "");
+        CVeziruduzApp app;
+        ASSERT_EQ(app.InitInstance(), TRUE);
+        EXPECT_TRUE(prompter.boxes().empty()) << ::testing::PrintToString(prompter.texts());
+        EXPECT_EQ(Tables(path), (std::vector<std::string>{"CHUNGLOG", "GAMET", "HONGLOG", "PLAYER"}));
+        EXPECT_TRUE(app.m_dbLocal.Execute("INSERT INTO PLAYER(FNo, CName) VALUES('001', 'KIM')"))
+            << app.m_dbLocal.lastError();
+        app.m_dbLocal.Select("SELECT count(*) FROM GAMET WHERE keyvalue IS NOT NULL");
+        EXPECT_EQ(app.m_dbLocal.nRows, 1);
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+}
+
+// An empty database on a full disk cannot get its tables: the start says so, with the file's place, and
+// ends.
+TEST_F(StartupTest, ADatabaseWhoseTablesCannotBeMadeEndsTheStartSayingWhere) {
+    SmallDisk disk("1m");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    setenv("BELVANTA_HOME", disk.path().c_str(), 1);
+    QFile empty(QString::fromStdString(disk.path() + "Vevuvurer.edi"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    ASSERT_TRUE(disk.Fill());
+    CVeziruduzApp app;
+    EXPECT_EQ(app.InitInstance(), FALSE);
+    const std::vector<std::string> texts = prompter.texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("The local database cannot be used:\r\n" + disk.path() + "Vevuvurer.edi\r\n", 0),
+              0u)
+        << texts[0];
+    EXPECT_NE(texts[0].find("full"), std::string::npos) << texts[0];
+    EXPECT_EQ(app.mainWindow(), nullptr);
+    EXPECT_EQ(app.m_dbLocal.bOpen, 0);
 }
 
 TEST_F(StartupTest, FallsBackToTheSecondProviderSilently) {
