@@ -2,8 +2,10 @@
 
 #include "platform/DebugOutput.h"
 
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
@@ -24,6 +26,17 @@ public:
             OutputDebugString("sound file missing: " + path.toStdString());
             return;
         }
+        if (!QCoreApplication::instance())
+            return; // a sound asked for after the application object went plays nothing
+        // Without an audio device every player would complain at every sound: said once instead, and again
+        // once after a device came and went.
+        if (QMediaDevices::audioOutputs().isEmpty()) {
+            if (!m_toldNoDevice)
+                OutputDebugString("no audio device: the program's sounds are not played");
+            m_toldNoDevice = true;
+            return;
+        }
+        m_toldNoDevice = false;
         QSoundEffect* effect = playerOf(path);
         if (!effect)
             return;
@@ -41,8 +54,8 @@ public:
 private:
     // A player per sound file, its sound loaded once: one player given each file in turn released the
     // loaded sound and waited for the loader thread at every point scored. The players are children of
-    // the application object, so they go with it and never outlive what they need; a sound asked for
-    // after that plays nothing. A court plays a handful of files; past kKept the longest unused goes.
+    // the application object, so they go with it and never outlive what they need. A court plays a handful of
+    // files; past kKept the longest unused goes.
     QSoundEffect* playerOf(const QString& path) {
         ++m_uses;
         for (Player& player : m_players)
@@ -50,8 +63,6 @@ private:
                 player.lastUse = m_uses;
                 return player.effect;
             }
-        if (!QCoreApplication::instance())
-            return nullptr;
         std::erase_if(m_players, [](const Player& player) { return !player.effect; });
         if (m_players.size() >= kKept) {
             const auto oldest = std::ranges::min_element(m_players, {}, &Player::lastUse);
@@ -75,6 +86,7 @@ private:
     std::vector<Player> m_players;
     QPointer<QSoundEffect> m_playing;
     std::uint64_t m_uses = 0;
+    bool m_toldNoDevice = false;
 };
 
 SoundSink* g_sink = nullptr;

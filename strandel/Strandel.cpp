@@ -1,11 +1,15 @@
-// The library's load and unload trace lines, as the program's debug output shows them.
-#include <cstdio>
+// The library's load and unload trace lines. They are Qt debug messages of the category "belvanta.strandel",
+// off unless asked for (QT_LOGGING_RULES="belvanta.strandel.debug=true"), so a start or a test prints
+// nothing of them.
+#include <QLoggingCategory>
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcStrandel, "belvanta.strandel", QtInfoMsg)
+
 struct LoadTrace {
-    LoadTrace() { std::fputs("STRANDEL.DLL Initializing!\n", stderr); }
-    ~LoadTrace() { std::fputs("STRANDEL.DLL Terminating!\n", stderr); }
+    LoadTrace() { qCDebug(lcStrandel, "STRANDEL.DLL Initializing!"); }
+    ~LoadTrace() { qCDebug(lcStrandel, "STRANDEL.DLL Terminating!"); }
 };
 
 const LoadTrace g_loadTrace;

@@ -103,14 +103,10 @@ public:
         m_out += m_process.readAllStandardOutput().toStdString();
         return m_out;
     }
-    // What it printed on standard error but the core library's greeting as it loads.
-    std::string Complaints() {
+    // What it printed on standard error.
+    const std::string& Complaints() {
         m_err += m_process.readAllStandardError().toStdString();
-        std::string complaints;
-        for (const QString& line : QString::fromStdString(m_err).split('\n', Qt::SkipEmptyParts))
-            if (!line.startsWith("STRANDEL.DLL"))
-                complaints += line.toStdString() + "\n";
-        return complaints;
+        return m_err;
     }
     // The value after "KEY" up to the end of the first printed line that has it, waiting for it.
     std::string Value(const std::string& key) {

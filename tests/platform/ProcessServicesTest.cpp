@@ -183,6 +183,27 @@ TEST(SoundTest, TheProgramEndsCleanlyAfterTheRealPlayerPlayedItsSounds) {
     EXPECT_EQ(probe.exitCode(), 0);
 }
 
+// A court machine without an audio device: the sounds are played all the same (each twice), and the
+// missing device is told once in the debug output, not by every player at every sound.
+TEST(SoundTest, WithoutAnAudioDeviceTheProgramSaysSoOnce) {
+    QTemporaryDir dir;
+    const QString start = dir.filePath("start.wav"), point = dir.filePath("point.wav");
+    WriteTone(start);
+    WriteTone(point);
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + dir.filePath("no-sound-server"));
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(SOUND_EXIT_PROBE), {start, point});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitCode(), 0);
+    const QString said = QString::fromUtf8(probe.readAllStandardError());
+    EXPECT_EQ(said.count(QStringLiteral("no audio device: the program's sounds are not played")), 1)
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("No audio device detected"))) << said.toStdString();
+    EXPECT_LE(said.count(QStringLiteral("PulseAudio")), 1) << said.toStdString();
+}
+
 TEST(ProcessSignalsTest, WriteToClosedPeerFailsInsteadOfEndingTheProcess) {
     ASSERT_TRUE(platform::ignoreBrokenPipe());
     int pair[2];
