@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"LowerCaseMaskRefusesDigits", "<<", "", 0, 0, "A1", "a ", 1, 1},
         KeyCase{"EscapedHashIsALiteral", "\\##", "", 1, 0, "7", "#7", 2, 0},
         KeyCase{"PrintableMask", "&&", "", 0, 0, "-+", "-+", 2, 0},
-        KeyCase{"WithoutAMaskAPlainEdit", "", "", 0, 0, "ab1", "ab1", 3, 0}));
+        KeyCase{"WithoutAMaskAPlainEdit", "", "", 0, 0, "ab1", "ab1", 3, 0}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.label); });
 
 struct SetTextCase {
     const char* label;
@@ -135,6 +136,10 @@ struct SetTextCase {
     const char* text;
     const char* shown;
 };
+
+std::ostream& operator<<(std::ostream& os, const SetTextCase& c) {
+    return os << c.label;
+}
 
 class MaskedEditSetText : public ::testing::TestWithParam<SetTextCase> {};
 
@@ -163,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SetTextCase{"OverlongTextIsCut", "# : ##", "12:345", "1 : 23"},
                       SetTextCase{"RefusedCharactersSkipped", "# : ##", "a1b2c3", "1 : 23"},
                       SetTextCase{"NoDigitsKeepsThePrompts", "# : ##", "abc", "  :   "},
-                      SetTextCase{"EmptyClears", "# : ##", "", "  :   "}));
+                      SetTextCase{"EmptyClears", "# : ##", "", "  :   "}),
+    [](const ::testing::TestParamInfo<SetTextCase>& info) { return std::string(info.param.label); });
 
 TEST(MaskedEdit, TypingReportsAChange) {
     CountingEdit edit;

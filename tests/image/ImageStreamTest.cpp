@@ -51,6 +51,23 @@ struct SeekCase {
     std::int32_t error;
 };
 
+const char* OriginName(int origin) {
+    return origin == SEEK_SET   ? "Start"
+           : origin == SEEK_CUR ? "Current"
+           : origin == SEEK_END ? "End"
+                                : "Unknown";
+}
+
+// The seek of the case, as the test's name and in its failures.
+std::string SeekName(const SeekCase& c) {
+    return (c.offset < 0 ? "Back" : "Forward") + std::to_string(c.offset < 0 ? -c.offset : c.offset) +
+           "From" + OriginName(c.origin);
+}
+
+void PrintTo(const SeekCase& c, std::ostream* out) {
+    *out << SeekName(c);
+}
+
 class MemSeek : public testing::TestWithParam<SeekCase> {};
 
 TEST_P(MemSeek, PositionsFromEachOrigin) {
@@ -68,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MemSeek,
     testing::Values(SeekCase{-5, SEEK_SET, true, 0, false, 0}, SeekCase{10, SEEK_END, true, 14, true, 1},
                     SeekCase{1, SEEK_CUR, true, 3, false, 0}, SeekCase{-9, SEEK_CUR, true, 0, false, 0},
-                    SeekCase{4, SEEK_SET, true, 4, true, 0}, SeekCase{0, 7, false, 2, false, 0}));
+                    SeekCase{4, SEEK_SET, true, 4, true, 0}, SeekCase{0, 7, false, 2, false, 0}),
+    [](const testing::TestParamInfo<SeekCase>& info) { return SeekName(info.param); });
 
 TEST(MemFile, ReadsWholeItemsAndLines) {
     BYTE bytes[12] = {'a', 'b', '\n', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k'};

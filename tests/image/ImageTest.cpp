@@ -20,6 +20,15 @@ struct StrideCase {
     DWORD colours;
 };
 
+// The picture of the case, as the test's name and in its failures.
+std::string StrideName(const StrideCase& c) {
+    return "Width" + std::to_string(c.width) + "Asked" + std::to_string(c.askedBits) + "Bits";
+}
+
+void PrintTo(const StrideCase& c, std::ostream* out) {
+    *out << StrideName(c);
+}
+
 class StrideTable : public testing::TestWithParam<StrideCase> {};
 
 TEST_P(StrideTable, RowsArePaddedToFourBytesAndBitsAreNormalised) {
@@ -38,13 +47,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrideTable,
                                          StrideCase{9, 0, 1, 4, 2}, StrideCase{7, 2, 4, 4, 16},
                                          StrideCase{9, 4, 4, 8, 16}, StrideCase{5, 8, 8, 8, 256},
                                          StrideCase{4, 6, 8, 4, 256}, StrideCase{1, 24, 24, 4, 0},
-                                         StrideCase{5, 24, 24, 16, 0}, StrideCase{10, 32, 24, 32, 0}));
+                                         StrideCase{5, 24, 24, 16, 0}, StrideCase{10, 32, 24, 32, 0}),
+                         [](const auto& info) { return StrideName(info.param); });
 
 struct RefusalCase {
     const char* name;
     DWORD width, height, bits;
     const char* error;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RefusalTable : public testing::TestWithParam<RefusalCase> {};
 
@@ -79,6 +93,14 @@ struct PixelCase {
     BYTE stored;
 };
 
+std::string PixelName(const PixelCase& c) {
+    return std::to_string(c.bits) + "BitsAt" + std::to_string(c.x) + "x" + std::to_string(c.y);
+}
+
+void PrintTo(const PixelCase& c, std::ostream* out) {
+    *out << PixelName(c);
+}
+
 class PixelAddressing : public testing::TestWithParam<PixelCase> {};
 
 TEST_P(PixelAddressing, IndexesLandInTheirBitsAndReadBack) {
@@ -98,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PixelAddressing,
                                          PixelCase{1, 7, 1, 1, 4 + 0, 0x01}, PixelCase{4, 0, 0, 0xA, 0, 0xA0},
                                          PixelCase{4, 1, 0, 0x5, 0, 0x05},
                                          PixelCase{4, 3, 2, 0xF, 2 * 12 + 1, 0x0F},
-                                         PixelCase{8, 5, 3, 200, 3 * 20 + 5, 200}));
+                                         PixelCase{8, 5, 3, 200, 3 * 20 + 5, 200}),
+                         [](const auto& info) { return PixelName(info.param); });
 
 TEST(Image, TwentyFourBitPixelsAreStoredBlueGreenRed) {
     CImageContainer img(3, 2, 24, 0);
@@ -410,7 +433,8 @@ TEST_P(DumpRoundTrip, EveryDepthComesBackByteForByte) {
             EXPECT_EQ(back.GetPixelColor(x, y, false).rgbRed, img.GetPixelColor(x, y, false).rgbRed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, DumpRoundTrip, testing::Values(1u, 4u, 8u, 24u));
+INSTANTIATE_TEST_SUITE_P(Depths, DumpRoundTrip, testing::Values(1u, 4u, 8u, 24u),
+                         [](const auto& info) { return std::to_string(info.param) + "Bits"; });
 
 TEST(Dump, WritesReferencesAsZeroAndKeepsTheLayout) {
     CImageContainer img(2, 2, 8, 0);

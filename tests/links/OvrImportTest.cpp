@@ -225,6 +225,10 @@ struct SupplierCase {
     std::vector<std::pair<int, std::string>> controls;
 };
 
+void PrintTo(const SupplierCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const std::string kMacs = "00150005E7750A1B|00150005E7750A1C|10150005E7750A1D|10150005E7750A1E|";
 
 const SupplierCase kSuppliers[] = {

@@ -135,6 +135,10 @@ struct WindowEdge {
     int points;
 };
 
+void PrintTo(const WindowEdge& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class JudgeWindowEdgeTest : public JudgeInputTest, public ::testing::WithParamInterface<WindowEdge> {};
 
 TEST_P(JudgeWindowEdgeTest, TheSecondPressScoresOnlyInsideTheWindow) {
