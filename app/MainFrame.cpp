@@ -6,6 +6,7 @@
 #include "app/NationTable.h"
 #include "app/RuleSettings.h"
 #include "platform/MessageBox.h"
+#include "records/TournamentDb.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -142,8 +143,9 @@ void CMainFrame::closeWithoutAsking() {
 void CMainFrame::closeEvent(QCloseEvent* event) {
     bool close = m_bCloseNoAsk || g_pMatchData->bCloseNoAsk;
     if (!close) {
-        const int answer = MessageBox(HWND{0}, u"Are you sure to close this program?", u"Information",
-                                      MB_YESNO | MB_ICONQUESTION);
+        const int answer =
+            MessageBox(HWND{0}, TournamentCloseWarning() + u"Are you sure to close this program?",
+                       u"Information", MB_YESNO | MB_ICONQUESTION);
         // A termination request that came while the question was open has closed the program already.
         close = answer == IDYES || m_bCloseNoAsk;
     }

@@ -11,6 +11,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 #include "records/EventLogWriter.h"
+#include "records/TournamentDb.h"
+#include "records/TournamentWriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -80,6 +82,7 @@ BOOL CVeziruduzApp::InitInstance() {
             m_mainWindow->closeWithoutAsking();
     });
     m_mainWindow->show();
+    ResumeKeptTournamentWrites();
     return TRUE;
 }
 
@@ -127,5 +130,7 @@ int CVeziruduzApp::ExitInstance() {
     WtApiShutdown();            // after the view has stopped the post thread
     TheEventLogWriter().Stop(); // writes what waits unless the database refuses it; the rest stays queued
     TheFileWriter().Stop();     // the match log and the other files the windows left to it
+    // Writes what waits while the results database takes it; the rest is kept on disk for the next start.
+    TheTournamentWriter().Stop();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "records/TournamentDb.h"
 
+#include "app/AppGlobals.h"
 #include "app/IniFiles.h"
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
@@ -11,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/WindowMessages.h"
 #include "records/MatchRecords.h"
+#include "records/TournamentWriteStore.h"
 #include "records/TournamentWriter.h"
 
 #include <QApplication>
@@ -95,6 +97,37 @@ std::string TournamentConnectionText(const TournamentServerSettings& s) {
            ";Uid=" + braced(s.user) + ";Pwd=" + braced(s.password) + ";";
 }
 
+std::string TournamentWriteStorePath() {
+    return QString::fromStdU16String(AppPath(u"TournamentWrites.queue")).toStdString();
+}
+
+namespace {
+
+void StartWriter(const std::string& connectionText) {
+    const std::u16string note = TheTournamentWriter().Start(
+        connectionText, kTournamentConnectSeconds, kTournamentStatementSeconds, TournamentWriteStorePath());
+    if (!note.empty())
+        ShowNoticeBox(g_hMainWnd, note, kInformation);
+}
+
+} // namespace
+
+void ResumeKeptTournamentWrites() {
+    TournamentKeptWrites kept;
+    ReadTournamentWrites(TournamentWriteStorePath(), kept);
+    if (kept.statements.empty() || TheTournamentWriter().IsRunning())
+        return;
+    StartWriter(TournamentConnectionText(ReadTournamentServerSettings()));
+}
+
+std::u16string TournamentCloseWarning() {
+    const TournamentWriter::Backlog backlog = TheTournamentWriter().Pending();
+    if (!backlog.held)
+        return {};
+    return u"Results DB not reached: " + QString::number(backlog.writes).toStdU16String() +
+           u" write(s) waiting\r\nThey are kept and sent when the program starts again.\r\n\r\n";
+}
+
 bool OpenTournamentDb(const std::string& connectionText) {
     CloseTournamentDb();
     CAdoObject& db = theApp.m_dbTournament;
@@ -105,7 +138,7 @@ bool OpenTournamentDb(const std::string& connectionText) {
         db.Close();
         return false;
     }
-    TheTournamentWriter().Start(connectionText, kTournamentConnectSeconds, kTournamentStatementSeconds);
+    StartWriter(connectionText);
     return true;
 }
 
@@ -122,8 +155,9 @@ bool RunTournamentQuery(const std::function<void(CAdoObject&)>& job) {
 }
 
 void CloseTournamentDb() {
-    // The statement under way may wait for a server that does not answer: the worker's end is waited for as
-    // a query is, so the clock, the devices and the screens go on meanwhile.
+    // The worker writes on while the server takes what waits, and the statement under way may wait for a
+    // server that does not answer: its end is waited for as a query is, so the clock, the devices and the
+    // screens go on meanwhile.
     TournamentWriter& writer = TheTournamentWriter();
     if (writer.BeginStop())
         whileEventsTurn([&writer] { writer.Stop(); });

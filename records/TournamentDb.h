@@ -37,9 +37,19 @@ class CAdoObject;
 // nothing but the connection and values of its own. UI thread. False, the job not run, while another job
 // runs.
 bool RunTournamentQuery(const std::function<void(CAdoObject&)>& job);
-// Closes both connections; what still waits to be written is dropped and reported. The statement under way
-// is waited for with the UI thread's event loop turning, as for RunTournamentQuery. UI thread.
+// Closes both connections. The writer first writes what waits while the server takes it; the rest is kept
+// (TournamentWriteStorePath) and sent after the next connect or start. The writer's end is waited for with
+// the UI thread's event loop turning, as for RunTournamentQuery. UI thread.
 void CloseTournamentDb();
+
+// The file below the program folder that keeps the writes the server has not taken yet.
+std::string TournamentWriteStorePath();
+// At start-up: writes a closed or killed run kept are sent to the server of Rule.ini [RMSSetting] as soon as
+// it answers, without waiting for the operator to connect. UI thread.
+void ResumeKeptTournamentWrites();
+// For the close question: the line that says that writes still wait for the results database, with a blank
+// line after it; empty while none is held up. UI thread.
+std::u16string TournamentCloseWarning();
 
 struct MatchData;
 struct TournamentStatement;

@@ -195,22 +195,18 @@ TournamentBatch WinCountStatements(const MatchData& md, const TournamentCodes& c
 
 TournamentStatement SideResultStatement(int side, int total, int gamjum, const std::string& result,
                                         const std::string& sup, const TournamentCodes& codes) {
-    TournamentStatement s = sideRow(
-        side, "jumsu = ?, dukjum = ?, gamjum = ?, result = ?, sup = ?",
-        {text(total), text(total), text(gamjum), DbVariant::text(result), DbVariant::text(sup)}, codes);
-    s.replaceable = false;
-    return s;
+    return sideRow(side, "jumsu = ?, dukjum = ?, gamjum = ?, result = ?, sup = ?",
+                   {text(total), text(total), text(gamjum), DbVariant::text(result), DbVariant::text(sup)},
+                   codes);
 }
 
 TournamentStatement MatchResultStatement(const std::string& resultCode, const std::string& extYn,
                                          const std::string& currRound, const std::string& bigo,
                                          const TournamentCodes& codes) {
-    TournamentStatement s = matchRow("result_code = ?, ext_yn = ?, curr_round = ?, bigo = ?",
-                                     {DbVariant::text(resultCode), DbVariant::text(extYn),
-                                      DbVariant::text(currRound), DbVariant::text(bigo)},
-                                     codes);
-    s.replaceable = false;
-    return s;
+    return matchRow("result_code = ?, ext_yn = ?, curr_round = ?, bigo = ?",
+                    {DbVariant::text(resultCode), DbVariant::text(extYn), DbVariant::text(currRound),
+                     DbVariant::text(bigo)},
+                    codes);
 }
 
 TournamentBatch GoldenRoundStatements(const MatchData& md, const TournamentCodes& codes) {

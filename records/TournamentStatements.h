@@ -18,10 +18,8 @@ struct TournamentStatement {
     std::string sql;
     std::vector<DbVariant> values;
     // Values from this index on pick the row (the WHERE clause); a later statement with the same text and
-    // the same row keys carries newer full values for the same columns.
+    // the same row keys carries newer full values for the same columns, so it may take this one's place.
     std::size_t keyFrom = 0;
-    // Whether a newer statement of the same row may take this one's place while both wait.
-    bool replaceable = true;
 
     std::string rowKey() const;
 };

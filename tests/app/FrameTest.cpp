@@ -4,17 +4,24 @@
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/Monitors.h"
+#include "records/TournamentDb.h"
+#include "records/TournamentStatements.h"
+#include "records/TournamentWriteStore.h"
+#include "records/TournamentWriter.h"
+#include "tests/platform/EventPump.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTcpServer>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -217,6 +224,34 @@ TEST_F(FrameTest, AsksBeforeClosingUnlessTold) {
             EXPECT_EQ(boxes[0].flags, MB_YESNO | MB_ICONQUESTION);
         }
     }
+}
+
+// Writes the results database has not taken are kept for the next start, and the close question says so
+// first. The database here accepts the connection and never answers.
+TEST_F(FrameTest, TheCloseQuestionSaysThatResultsWaitForTheResultsDatabase) {
+    monitors.setLayout({Primary(1920, 1080)});
+    CMainFrame frame(monitors);
+    frame.OnCreate();
+    frame.show();
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    TheTournamentWriter().Start("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" +
+                                    std::to_string(silent.serverPort()) + ";Database=tournament;Uid=court;",
+                                2, 2, TournamentWriteStorePath());
+    TheTournamentWriter().Post({MatchStatusStatement("3", {"D1", "W2", "S3", "G4"})});
+    ASSERT_TRUE(pumpUntil([] { return TheTournamentWriter().Pending().held; }, std::chrono::seconds(30)));
+
+    prompter.answer(IDNO);
+    EXPECT_FALSE(frame.close());
+    ASSERT_EQ(prompter.boxes().size(), 1u);
+    EXPECT_EQ(prompter.boxes()[0].text,
+              u"Results DB not reached: 1 write(s) waiting\r\nThey are kept and sent "
+              u"when the program starts again.\r\n\r\nAre you sure to close this "
+              u"program?");
+    TheTournamentWriter().Stop();
+    TournamentKeptWrites kept;
+    EXPECT_TRUE(ReadTournamentWrites(TournamentWriteStorePath(), kept));
+    EXPECT_EQ(kept.statements.size(), 1u);
 }
 
 TEST_F(FrameTest, TerminationClosesWithoutTheQuestionAndEndsAnOpenModalDialog) {

@@ -1,15 +1,17 @@
 // The tournament results database going away in the middle of a match: a PostgreSQL server of the test's
 // own (scripts/test-postgres) is killed, or frozen with SIGSTOP, while scores, penalties, a round's end,
 // the round's winner and the next round are written; the operator screen says that writes wait; the server
-// comes back and every row ends with the values of the match. Skipped with the reason where no PostgreSQL
-// server can be started.
+// comes back and every row ends with the values of the match, also when the program was closed and started
+// again meanwhile. Skipped with the reason where no PostgreSQL server can be started.
 #include "app/AdoObject.h"
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/MatchInfo.h"
 #include "match/FlowNotices.h"
+#include "match/WinSelDlg.h"
 #include "records/MatchRecords.h"
 #include "records/TournamentDb.h"
+#include "records/TournamentWriteStore.h"
 #include "records/TournamentWriter.h"
 #include "tests/platform/EventPump.h"
 #include "tests/support/TestCourt.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,7 +60,8 @@ protected:
     }
     void TearDown() override {
         view.reset();
-        TheTournamentWriter().Stop();
+        CloseTournamentDb();
+        SaveTournamentWrites(TournamentWriteStorePath(), {}); // what a failed test left behind
         db.Close();
         g_MatchInfoCur = TTK_MatchInfo{};
         if (!server.empty()) {
@@ -191,6 +195,124 @@ TEST_F(TournamentOutageTest, AFinishWhileTheServerIsAwayIsAskedAboutAndStillWrit
     ASSERT_TRUE(TheTournamentWriter().WaitIdle(60'000));
     EXPECT_EQ(Row("SELECT game_status FROM tkdgerursltm"), (Texts{"3"}));
     EXPECT_EQ(Row("SELECT dukjum, dukjum3 FROM tkdgerursltd WHERE br_gubun = 'B'"), (Texts{"9", "9"}));
+}
+
+// The server is killed mid-match; the match goes on to its decision and its finish, the operator asks to
+// send the results again once, and the program is closed. The writes it kept, one per row with the newest
+// values, reach the server after the next start, and every row ends with the values of the match.
+TEST_F(TournamentOutageTest, WritesWaitingAtACloseReachTheServerAfterTheNextStart) {
+    WriteTournamentServerSettings(server);
+    ASSERT_TRUE(OpenTournamentDb(TournamentConnectionText(ReadTournamentServerSettings())));
+    md->nRound = 3;
+    md->nCurRound = 1;
+    SetTournamentMatchPlaying();
+    SetTournamentCurrentRound();
+    md->aSide[0].nScore = md->aSide[0].nRoundScore[0] = 3;
+    UpdateTournamentScore(0);
+    ASSERT_TRUE(TheTournamentWriter().WaitIdle(30'000));
+
+    ASSERT_TRUE(Server("kill"));
+    // Chung reaches 7 and Hong gets a gam-jeom in round 1, which Chung wins; Hong scores 2 in round 2.
+    md->aSide[0].nScore = md->aSide[0].nRoundScore[0] = 7;
+    UpdateTournamentScore(0);
+    md->aSide[1].nPenaltyCount1 = md->aSide[1].nRoundPenalty1[0] = 1;
+    md->aSide[1].nRoundPenaltyPoints1[0] = 1;
+    UpdateTournamentScore(2);
+    md->nRoundWinner[0] = 1;
+    md->aSide[0].nRoundWins = 1;
+    UpdateTournamentWinCounts();
+    md->nCurRound = 2;
+    SetTournamentCurrentRound();
+    md->aSide[1].nScore = md->aSide[1].nRoundScore[1] = 2;
+    UpdateTournamentScore(1);
+    ASSERT_TRUE(pumpUntil([] { return TheTournamentWriter().Pending().held; }, std::chrono::seconds(60)));
+
+    // Chung wins by decision: each side row is asked about, sent again once, then given up on; the match
+    // is finished.
+    md->nWinSide = 0;
+    for (int answer : {IDYES, IDNO, IDOK, IDYES, IDNO, IDOK})
+        prompter.answer(answer);
+    EXPECT_FALSE(WriteTournamentDecision(1));
+    EXPECT_EQ(prompter.texts(),
+              (Texts{"Fail to sending the results[2]!!\r\nWould you send the results again?",
+                     "Fail to sending the results[2]!!\r\nWould you send the results again?",
+                     "Fail to sending the results[2]!!\r\nPlease inform the person concerned!",
+                     "Fail to sending the results[3]!!\r\nWould you send the results again?",
+                     "Fail to sending the results[3]!!\r\nWould you send the results again?",
+                     "Fail to sending the results[3]!!\r\nPlease inform the person concerned!"}));
+    EXPECT_FALSE(view->SendTournamentMatchFinished());
+
+    // One write per row and column set: the side rows' round 1 and Hong's round 2, their win counts and
+    // results, the match row's round, result and status.
+    EXPECT_EQ(TheTournamentWriter().Pending().writes, 10u);
+    view->ShowTournamentBacklog();
+    ASSERT_TRUE(NoticeShown());
+    EXPECT_EQ(Notice()->text().toStdString(), "Results DB not reached: 10 write(s) waiting");
+    EXPECT_EQ(QString::fromStdU16String(TournamentCloseWarning()).toStdString(),
+              "Results DB not reached: 10 write(s) waiting\r\nThey are kept and sent when the program starts "
+              "again.\r\n\r\n");
+
+    // The program closes (its end stops the writer), and the server comes back while it is closed.
+    TheTournamentWriter().Stop();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(TournamentWriteStorePath())));
+    EXPECT_EQ(TheTournamentWriter().Pending().writes, 0u) << "what waits is on the disk only";
+    ASSERT_TRUE(Server("restart"));
+    EXPECT_EQ(Row("SELECT game_status FROM tkdgerursltm"), (Texts{"2"})) << "nothing reached it yet";
+
+    // The next start sends them, without the operator connecting.
+    ResumeKeptTournamentWrites();
+    ASSERT_TRUE(
+        pumpUntil([] { return TheTournamentWriter().WrittenCount() == 10; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(TheTournamentWriter().WaitIdle(60'000));
+    EXPECT_EQ(TheTournamentWriter().FailedCount(), 0u);
+    EXPECT_TRUE(pumpUntil([] { return !QFile::exists(QString::fromStdString(TournamentWriteStorePath())); }));
+
+    EXPECT_EQ(Row("SELECT game_status, curr_round, result_code, ext_yn, bigo FROM tkdgerursltm"),
+              (Texts{"3", "2", "01", "N", ""}));
+    const std::string sides = "SELECT dukjum, gamjum, jumsu, dukjum1, gamjum1, dukjum2, gamjum2, win_cnt1, "
+                              "win_cnt2, win_cnt3, win_cnt4, win_cnt, result, sup FROM tkdgerursltd "
+                              "WHERE br_gubun = ";
+    // Chung: 7 and Hong's gam-jeom, all in round 1, which Chung won; the match's winner.
+    EXPECT_EQ(Row(sides + "'B'"),
+              (Texts{"8", "0", "8", "8", "0", "<null>", "<null>", "1", "0", "0", "0", "1", "\u25CB", ""}));
+    // Hong: the gam-jeom of round 1, 2 points in round 2; the loser.
+    EXPECT_EQ(Row(sides + "'R'"),
+              (Texts{"2", "1", "2", "0", "1", "2", "0", "0", "0", "0", "0", "0", "\u2169", ""}));
+}
+
+// A server that hangs (SIGSTOP) while a write is under way: the operator screen shows the waiting write
+// within a second or two although the statement's time-out is far longer, the write is kept on the disk
+// meanwhile, and it is written once the server goes on.
+TEST_F(TournamentOutageTest, AHungServersWaitingWritesShowAtOnce) {
+    TheTournamentWriter().Start(server, 2, 40, TournamentWriteStorePath());
+    md->nCurRound = 1;
+    SetTournamentMatchPlaying();
+    ASSERT_TRUE(TheTournamentWriter().WaitIdle(30'000));
+    view->ShowTournamentBacklog();
+    EXPECT_FALSE(NoticeShown());
+
+    ASSERT_TRUE(Server("pause"));
+    md->aSide[1].nScore = md->aSide[1].nRoundScore[0] = 6;
+    UpdateTournamentScore(1);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            view->ShowTournamentBacklog();
+            return NoticeShown();
+        },
+        std::chrono::seconds(25)))
+        << "shown long before the statement's time-out of 40 s";
+    EXPECT_EQ(Notice()->text().toStdString(), "Results DB not reached: 1 write(s) waiting");
+    TournamentKeptWrites kept;
+    EXPECT_TRUE(pumpUntil([&] {
+        return ReadTournamentWrites(TournamentWriteStorePath(), kept) && kept.statements.size() == 1;
+    })) << "a crash now would not lose it";
+
+    ASSERT_TRUE(Server("resume"));
+    ASSERT_TRUE(TheTournamentWriter().WaitIdle(60'000));
+    EXPECT_EQ(Row("SELECT dukjum, dukjum1 FROM tkdgerursltd WHERE br_gubun = 'R'"), (Texts{"6", "6"}));
+    view->ShowTournamentBacklog();
+    EXPECT_FALSE(NoticeShown());
+    EXPECT_TRUE(pumpUntil([] { return !QFile::exists(QString::fromStdString(TournamentWriteStorePath())); }));
 }
 
 } // namespace

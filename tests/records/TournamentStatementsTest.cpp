@@ -4,8 +4,15 @@
 #include "app/MatchData.h"
 #include "app/MatchInfo.h"
 #include "records/TournamentDb.h"
+#include "records/TournamentWriteStore.h"
+#include "records/TournamentWriter.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QString>
+#include <QTcpServer>
 
 #include <memory>
 #include <string>
@@ -216,3 +223,98 @@ TEST(TournamentStatements, ConnectionTextKeepsEveryValueInsideItsBraces) {
 }
 
 } // namespace
+
+namespace {
+
+// A kept write: a score row and a decision row with a mark, a quote and a line break in its values.
+std::vector<TournamentStatement> KeptStatements() {
+    const TournamentCodes codes{"D1", "W'2", "S\n3", "20261212001"};
+    return {SideScoreStatement(0, {12, 0, 1, 12, 0}, codes),
+            SideResultStatement(1, 4, 1, "\u2169", "", codes), MatchStatusStatement("3", codes)};
+}
+
+} // namespace
+
+TEST(TournamentWriteStore, KeepsEveryWriteInOrderWithItsRowAndServer) {
+    TempHome home;
+    const std::string path = home.file("writes.queue");
+    const TournamentKeptWrites kept{"SERVER={db1};", KeptStatements()};
+    ASSERT_TRUE(SaveTournamentWrites(path, kept));
+    TournamentKeptWrites read;
+    ASSERT_TRUE(ReadTournamentWrites(path, read));
+    EXPECT_EQ(read.server, kept.server);
+    ASSERT_EQ(read.statements.size(), kept.statements.size());
+    for (std::size_t i = 0; i < kept.statements.size(); ++i) {
+        EXPECT_EQ(read.statements[i].sql, kept.statements[i].sql);
+        EXPECT_EQ(read.statements[i].values, kept.statements[i].values);
+        EXPECT_EQ(read.statements[i].rowKey(), kept.statements[i].rowKey());
+    }
+
+    // A file cut short (a power cut while an older system wrote it) gives the writes it holds whole.
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    const qsizetype last = whole.lastIndexOf("update tkdgerursltm");
+    ASSERT_GT(last, 0);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(whole.left(last + 10));
+    file.close();
+    EXPECT_FALSE(ReadTournamentWrites(path, read));
+    EXPECT_EQ(read.statements.size(), 2u);
+
+    // Nothing left to keep removes the file; a missing file holds nothing.
+    ASSERT_TRUE(SaveTournamentWrites(path, {kept.server, {}}));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+    EXPECT_TRUE(ReadTournamentWrites(path, read));
+    EXPECT_TRUE(read.statements.empty());
+}
+
+TEST(TournamentWriteStore, TheServerIsNamedWithoutItsPassword) {
+    const std::string server =
+        TournamentServerOf("Driver={PostgreSQL Unicode};Server=db1;Port=5432;Database=tour;DBQ=db1:5432/tour;"
+                           "Uid=court;Pwd={se;cret};");
+    EXPECT_EQ(server, "DATABASE={tour};DRIVER={PostgreSQL Unicode};PORT={5432};SERVER={db1};UID={court};");
+    EXPECT_EQ(TournamentServerOf("uid=court;server={db1};PORT=5432;Driver=PostgreSQL Unicode;Database=tour;"
+                                 "PWD=other;"),
+              server)
+        << "another spelling and another password name the same server";
+    EXPECT_NE(TournamentServerOf("Driver={PostgreSQL Unicode};Server=db2;Port=5432;Database=tour;Uid=court;"),
+              server);
+}
+
+// Writes kept for one server are never sent to another: a start for another server sets them aside in a
+// file of their own and says where. The servers here accept the connection and never answer.
+TEST(TournamentWriteStore, WritesKeptForAnotherServerAreSetAside) {
+    TempHome home;
+    const std::string store = home.file("writes.queue");
+    QTcpServer first, second;
+    ASSERT_TRUE(first.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(second.listen(QHostAddress::LocalHost));
+    const auto text = [](const QTcpServer& server) {
+        return "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + std::to_string(server.serverPort()) +
+               ";Database=tournament;Uid=court;Pwd=;";
+    };
+    TournamentWriter writer;
+    EXPECT_EQ(writer.Start(text(first), 1, 1, store), u"");
+    writer.Post({MatchStatusStatement("3", kCodes)});
+    writer.Stop();
+    TournamentKeptWrites kept;
+    ASSERT_TRUE(ReadTournamentWrites(store, kept));
+    ASSERT_EQ(kept.statements.size(), 1u);
+
+    const std::u16string note = writer.Start(text(second), 1, 1, store);
+    EXPECT_EQ(writer.Pending().writes, 0u) << "nothing of the first server's goes to the second";
+    writer.Stop();
+    const QString told = QString::fromStdU16String(note);
+    const QString prefix =
+        QStringLiteral("Results of an earlier match wait for another results database and are "
+                       "not sent to this one.\r\nThey are kept in ");
+    ASSERT_TRUE(told.startsWith(prefix)) << told.toStdString();
+    TournamentKeptWrites aside;
+    ASSERT_TRUE(ReadTournamentWrites(told.mid(prefix.size()).toStdString(), aside));
+    EXPECT_EQ(aside.server, TournamentServerOf(text(first)));
+    ASSERT_EQ(aside.statements.size(), 1u);
+    EXPECT_EQ(aside.statements[0].values, kept.statements[0].values);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(store)));
+}
