@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace TournamentSelection {
 
@@ -21,13 +21,6 @@ std::string Utf8(const DbVariant& v) {
 
 std::u16string Wide(const std::string& text) {
     return QString::fromStdString(text).toStdU16String();
-}
-
-// The decimal value of a cell: an integer, or the leading digits of a text.
-int Number(const DbVariant& v) {
-    if (v.isInteger())
-        return static_cast<int>(v.asInt64());
-    return std::atoi(Utf8(v).c_str());
 }
 
 // The one value of a look-up; none when not exactly one row of one column came back, or a NULL (a quota of
@@ -110,41 +103,68 @@ std::string MatchQuery(int pssType, bool team) {
            " ORDER BY a.game_date, a.court_reg_time FETCH FIRST 1 ROWS ONLY) a";
 }
 
+std::optional<std::string> MatchNumber(const DbVariant& value) {
+    if (value.isNull())
+        return std::nullopt;
+    std::string text = value.isInteger() ? std::to_string(value.asInt64()) : Utf8(value);
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+    if (text.size() > kMatchNumberDigits)
+        return std::nullopt;
+    return text;
+}
+
 std::vector<DbVariant> MatchValues(int which, int courtNo) {
     return {DbVariant::text(which == 1 ? "1" : "2"), DbVariant::text(std::to_string(courtNo))};
 }
 
 bool SelectMatch(CAdoObject& db, int pssType, int courtNo, int which, bool team, TTK_MatchInfo& info,
-                 int& nextNumber) {
+                 std::string& number, std::optional<std::string>* refused) {
     info[TTK_MatchInfo::kWhich] = which == 1 ? "1" : "2";
     info[TTK_MatchInfo::kCleared].clear();
     db.SelectBound(MatchQuery(pssType, team), MatchValues(which, courtNo));
-    return FillMatchInfo(db, team, info, nextNumber);
+    return FillMatchInfo(db, team, info, number, refused);
 }
 
-bool FillMatchInfo(const CAdoObject& result, bool team, TTK_MatchInfo& info, int& nextNumber) {
-    if (result.nRows <= 0 || result.nColumns <= 0) {
+bool FillMatchInfo(const CAdoObject& result, bool team, TTK_MatchInfo& info, std::string& number,
+                   std::optional<std::string>* refused) {
+    if (result.nRows <= 0 || result.nColumns <= kDispGameNoColumn) {
         info.nFound = 0;
         return false;
     }
-    info.nFound = 1;
     const int row = result.nRows - 1;
-    const int columns = std::min<int>(result.nColumns, team ? 16 : static_cast<int>(std::size(kColumnSlots)));
-    for (int c = 0; c < columns; ++c) {
-        if (c == kDispGameNoColumn)
-            nextNumber = Number(result.cell(row, c));
-        else
-            info[kColumnSlots[c]] = Utf8(result.cell(row, c));
+    // The number names the match on the screens, in the logs' file names and to the results system's
+    // people: one the court cannot show whole is no number of it, and the match is not offered.
+    const DbVariant& shown = result.cell(row, kDispGameNoColumn);
+    const std::optional<std::string> matchNumber = MatchNumber(shown);
+    if (!matchNumber) {
+        info.nFound = 0;
+        if (refused)
+            *refused = shown.isNull()      ? std::string()
+                       : shown.isInteger() ? std::to_string(shown.asInt64())
+                                           : Utf8(shown);
+        return false;
     }
+    info.nFound = 1;
+    number = *matchNumber;
+    const int columns = std::min<int>(result.nColumns, team ? 16 : static_cast<int>(std::size(kColumnSlots)));
+    for (int c = 0; c < columns; ++c)
+        if (c != kDispGameNoColumn)
+            info[kColumnSlots[c]] = Utf8(result.cell(row, c));
     return true;
 }
 
-std::array<std::u16string, 15> ListRow(const TTK_MatchInfo& info, int nextNumber, bool team) {
+std::array<std::u16string, 15> ListRow(const TTK_MatchInfo& info, const std::string& number, bool team) {
     using S = TTK_MatchInfo;
     const bool male = info[S::kGenderCode] == "1";
     std::array<std::u16string, 15> row;
     row[0] = Wide(info[S::kDepName]);
-    row[1] = Wide(std::to_string(nextNumber) + (info[S::kWhich] == "1" ? "[Next]" : "[Current]"));
+    row[1] = Wide(number + (info[S::kWhich] == "1" ? "[Next]" : "[Current]"));
     row[2] = Wide(info[S::kBluePlayerName]);
     row[3] = Wide(info[S::kBluePlayerNat]);
     row[4] = Wide(info[S::kRedPlayerName]);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,19 +22,27 @@ std::string MatchQuery(int pssType, bool team);
 // which 1 the next match, otherwise the playing one.
 std::vector<DbVariant> MatchValues(int which, int courtNo);
 
-// Runs the selection for the court into info: slot 22 "1" (which 1) or "2", slot 25 cleared, the row's
-// columns into their slots, nFound 1 when a row came (the last of several wins); nextNumber gets
-// disp_game_no. False, nFound 0, when no row or no column came back (a failed query included). Any thread
-// that holds db.
-bool SelectMatch(CAdoObject& db, int pssType, int courtNo, int which, bool team, TTK_MatchInfo& info,
-                 int& nextNumber);
-// The same from the rows the connection holds after the query.
-bool FillMatchInfo(const CAdoObject& result, bool team, TTK_MatchInfo& info, int& nextNumber);
+// The most digits of a match number: what the operator screen's "MATCH ..." shows whole.
+constexpr std::size_t kMatchNumberDigits = 12;
+// disp_game_no as the court shows it: a whole number of at most kMatchNumberDigits digits, from an integer
+// column or a text (blanks around it and leading zeros dropped); nullopt for anything else (NULL included).
+std::optional<std::string> MatchNumber(const DbVariant& value);
 
-// The contest list's 15 columns for the selected match: class, "7[Next]" or "7[Current]", names and nations,
-// weight, the gender word ("Male"/"Female"; the team dialog's "남자"/"여자"), body addresses, head-gear
-// addresses in 12 and 13, the stage in 14.
-std::array<std::u16string, 15> ListRow(const TTK_MatchInfo& info, int nextNumber, bool team);
+// Runs the selection for the court into info: slot 22 "1" (which 1) or "2", slot 25 cleared, the row's
+// columns into their slots, nFound 1 when a row came (the last of several wins); number gets
+// disp_game_no. False, nFound 0, when no row or no column came back (a failed query included), or when its
+// disp_game_no is no match number: then refused gets the value as the database holds it. Any thread that
+// holds db.
+bool SelectMatch(CAdoObject& db, int pssType, int courtNo, int which, bool team, TTK_MatchInfo& info,
+                 std::string& number, std::optional<std::string>* refused = nullptr);
+// The same from the rows the connection holds after the query.
+bool FillMatchInfo(const CAdoObject& result, bool team, TTK_MatchInfo& info, std::string& number,
+                   std::optional<std::string>* refused = nullptr);
+
+// The contest list's 15 columns for the selected match: class, "7[Next]" or "7[Current]" with its match
+// number, names and nations, weight, the gender word ("Male"/"Female"; the team dialog's "남자"/"여자"), body
+// addresses, head-gear addresses in 12 and 13, the stage in 14.
+std::array<std::u16string, 15> ListRow(const TTK_MatchInfo& info, const std::string& number, bool team);
 
 // What a look-up brought: exactly one value, none (no row, or several rows or columns), one that is no whole
 // number in the range the operator may type (refused), or the statement failed (the server lost, too slow

@@ -108,9 +108,10 @@ public:
     bool StartedSinceAsked(int askedStarts, bool fromFile);
     // ---- the tournament results database (OVR supplier 3) ----
     // Selects today's next (which 1) or playing (which 0) match of this court into g_MatchInfoNew and shows
-    // it as the list's one row; no match empties the list. The contest number edit shows 001 after it.
+    // it as the list's one row; no match empties the list, and a match number the court cannot show is
+    // refused with a box that names the field. The contest number edit shows 001 after it.
     void LoadTournamentMatch(int which);
-    void ShowTournamentMatch();
+    void ShowTournamentMatch(const std::string& number);
     // The look-ups of the selected match (see records/TournamentSelection.h).
     TournamentSelection::LookUp QueryVideoCount();
     TournamentSelection::LookUp QueryStrengthLevel();

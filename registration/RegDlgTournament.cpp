@@ -16,6 +16,9 @@
 
 #include <QPushButton>
 
+#include <optional>
+#include <string>
+
 bool CTK_RegDlg::TournamentMode() const {
     return m_pMatchData && m_pMatchData->nOvrSupplier == 3 && m_pMatchData->bOvrConnected;
 }
@@ -24,28 +27,39 @@ void CTK_RegDlg::LoadTournamentMatch(int which) {
     if (!m_pMatchData)
         return;
     TTK_MatchInfo info = g_MatchInfoNew;
-    int next = m_nNextNumber;
+    std::string number;
+    std::optional<std::string> refused;
     bool found = false;
     const int pssType = m_pMatchData->nPSSType, courtNo = m_pMatchData->nCourtNo;
     const bool team = m_bTeam;
     if (!RunTournamentQuery([&](CAdoObject& db) {
-            found = TournamentSelection::SelectMatch(db, pssType, courtNo, which, team, info, next);
+            found =
+                TournamentSelection::SelectMatch(db, pssType, courtNo, which, team, info, number, &refused);
         }))
         return;
     g_MatchInfoNew = info;
-    m_nNextNumber = next;
     if (found) {
         m_pMatchData->aPlayer[0].szNationName[0] = '\0';
         m_pMatchData->aPlayer[1].szNationName[0] = '\0';
     }
-    ShowTournamentMatch();
+    ShowTournamentMatch(number);
+    if (refused)
+        MessageBox(GetSafeHwnd(),
+                   QStringLiteral("The tournament database's match number (disp_game_no) is \"%1\", but it "
+                                  "must be a whole number of at most %2 digits.\r\nThis match is not "
+                                  "shown; please check the match in the results system!")
+                       .arg(QString::fromStdString(
+                           ImportText::FirstCharacters(ImportText::Clean(*refused, 259), 24)))
+                       .arg(TournamentSelection::kMatchNumberDigits)
+                       .toStdU16String(),
+                   u"Information", MB_OK | MB_ICONWARNING);
 }
 
-void CTK_RegDlg::ShowTournamentMatch() {
+void CTK_RegDlg::ShowTournamentMatch(const std::string& number) {
     m_list->SetupColumns(true);
     m_list->SetRows({});
     if (g_MatchInfoNew.nFound)
-        m_list->SetTournamentRow(TournamentSelection::ListRow(g_MatchInfoNew, m_nNextNumber, m_bTeam));
+        m_list->SetTournamentRow(TournamentSelection::ListRow(g_MatchInfoNew, number, m_bTeam));
     m_nNextNumber = 1;
     SetDlgItemText(1050, QStringLiteral("001"));
 }

@@ -57,7 +57,7 @@ CREATE TABLE tkdgerursltm (
     dep_code varchar(10) NOT NULL,
     wei_code varchar(10) NOT NULL,
     stage_code varchar(10) NOT NULL,
-    game_code varchar(10) NOT NULL,
+    game_code varchar(400) NOT NULL, -- some tournaments number their matches with many digits
     subdiv_code varchar(2) NOT NULL DEFAULT 'X',
     game_date varchar(8),
     game_no varchar(10),
@@ -82,7 +82,7 @@ CREATE TABLE tkdgerursltd (
     dep_code varchar(10) NOT NULL,
     wei_code varchar(10) NOT NULL,
     stage_code varchar(10) NOT NULL,
-    game_code varchar(10) NOT NULL,
+    game_code varchar(400) NOT NULL,
     br_gubun char(1) NOT NULL, -- B blue (Chung), R red (Hong)
     reg_seq varchar(10),
     mac_body varchar(16),

@@ -30,6 +30,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,7 +144,7 @@ TEST_F(TournamentSelectionTest, EachProtectorTypeAndStatusSelectsItsMatch) {
         SCOPED_TRACE(std::to_string(c.pss) + "/" + std::to_string(c.which));
         md->nPSSType = c.pss;
         TTK_MatchInfo info;
-        int next = 0;
+        std::string next;
         ASSERT_TRUE(
             TournamentSelection::SelectMatch(theApp.m_dbTournament, c.pss, 3, c.which, false, info, next))
             << theApp.m_dbTournament.lastError();
@@ -153,7 +154,7 @@ TEST_F(TournamentSelectionTest, EachProtectorTypeAndStatusSelectsItsMatch) {
         EXPECT_EQ(info.nFound, 1);
     }
     TTK_MatchInfo team;
-    int next = 0;
+    std::string next;
     ASSERT_TRUE(TournamentSelection::SelectMatch(theApp.m_dbTournament, 2, 3, 1, true, team, next));
     EXPECT_EQ(team[TTK_MatchInfo::kGameCode], "G0") << "the team selection has no address filters";
     EXPECT_EQ(team[TTK_MatchInfo::kBluePlayerName], "김태권");
@@ -531,6 +532,73 @@ TEST_F(TournamentLoadTest, WhileALookUpWaitsTheRunningMatchKeepsItsLevels) {
     EXPECT_EQ(Levels(), (std::vector<int>{30, 15, 20})) << "no punch level came: 20; no strength asked";
     EXPECT_EQ(view.received, (std::vector<UINT>{UM_MATCH_LOADED}));
     EXPECT_EQ(prompter.texts().size(), 1u);
+}
+
+// disp_game_no as the results system keeps it, a number or a text: the court shows the number whole or
+// refuses it; a number beyond the 32-bit range is no negative one, a long text no -1.
+TEST_F(TournamentSelectionTest, TheMatchNumberIsTakenAsTheDatabaseHoldsIt) {
+    const std::string nines(400, '9');
+    const struct {
+        std::string column; // disp_game_no's expression
+        std::optional<std::string> number;
+        std::string refused;
+    } cases[] = {
+        {"CAST('20261212001' AS bigint)", "20261212001", ""},
+        {"CAST('2147483648' AS bigint)", "2147483648", ""},
+        {"CAST(7 AS integer)", "7", ""},
+        {"'20261212001'", "20261212001", ""},
+        {"' 007 '", "7", ""},
+        {"'999999999999'", "999999999999", ""},
+        {"'1000000000000'", std::nullopt, "1000000000000"},
+        {"CAST('9223372036854775807' AS bigint)", std::nullopt, "9223372036854775807"},
+        {"CAST('-5' AS bigint)", std::nullopt, "-5"},
+        {"'12abc'", std::nullopt, "12abc"},
+        {"NULL", std::nullopt, ""},
+        {"repeat('9', 400)", std::nullopt, nines},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        fixture.Select("SELECT 'D1', 'Senior', 'W2', '-58kg', 'S8', 'G1', '1', %s, 'a', 'b', 'c', 'd', 'e', "
+                       "'f', 'g', 'h'",
+                       c.column.c_str());
+        ASSERT_EQ(fixture.nRows, 1) << fixture.lastError();
+        TTK_MatchInfo info;
+        std::string number = "unchanged";
+        std::optional<std::string> refused;
+        EXPECT_EQ(TournamentSelection::FillMatchInfo(fixture, true, info, number, &refused),
+                  c.number.has_value());
+        EXPECT_EQ(info.nFound, c.number ? 1 : 0);
+        EXPECT_EQ(number, c.number.value_or("unchanged"));
+        EXPECT_EQ(refused, c.number ? std::nullopt : std::optional<std::string>(c.refused));
+    }
+}
+
+// The game code as the match number (numbering type 1), of 11 and of 400 digits.
+TEST_F(TournamentLoadTest, AGameCodeOfElevenDigitsIsTheMatchNumberAndOneOf400IsRefused) {
+    ASSERT_TRUE(fixture.Execute("%s", "UPDATE tkdtour SET geru_game_no_type = '1'"));
+    for (const char* table : {"tkdgerursltm", "tkdgerursltd"})
+        ASSERT_TRUE(fixture.Execute("UPDATE %s SET game_code = '20261212001' WHERE game_code = 'G1'", table));
+    dialog = new CTK_RegDlg;
+    EXPECT_EQ(ListRow()[1], "20261212001[Next]");
+    Load(*dialog);
+    EXPECT_STREQ(md->szContestNo, "20261212001");
+    EXPECT_EQ(dialog->GetDlgItemText(1050), "20261212001");
+    EXPECT_EQ(CurrentTournamentCodes(g_MatchInfoCur).game, "20261212001");
+    EXPECT_EQ(md->nVRQuota, 2) << "the look-ups find the match by its code";
+    EXPECT_EQ(prompter.texts(), Texts{});
+
+    const std::string code(400, '7');
+    for (const char* table : {"tkdgerursltm", "tkdgerursltd"})
+        ASSERT_TRUE(fixture.Execute("UPDATE %s SET game_code = '%s' WHERE game_code = '20261212001'", table,
+                                    code.c_str()));
+    delete dialog.data();
+    dialog = new CTK_RegDlg;
+    EXPECT_EQ(List()->rowCount(), 0) << "no match offered under a wrong number";
+    EXPECT_EQ(g_MatchInfoNew.nFound, 0);
+    EXPECT_EQ(prompter.texts(),
+              Texts{"The tournament database's match number (disp_game_no) is \"" + code.substr(0, 24) +
+                    "\", but it must be a whole number of at most 12 digits.\r\nThis match is not shown; "
+                    "please check the match in the results system!"});
 }
 
 TEST_F(TournamentSelectionTest, TheTeamDialogReconnectsAfterAsking) {
