@@ -208,9 +208,11 @@ std::optional<Configuration> ReadConfiguration(const Value& element, bool team) 
     return c;
 }
 
-// The element as a match of this court, or nothing when it is not one or lacks what it needs.
+// The element as a match of this court, or nothing when it is not one or lacks what it needs. A match of
+// this court that names no relationship for one of its competitors gets `refusal`: it cannot be played.
 std::optional<ApiMatch> ReadMatch(const Value& element, const Value* included, const MatchData& md,
-                                  bool byNumber, std::string_view number, bool team) {
+                                  bool byNumber, std::string_view number, bool team,
+                                  std::u16string& refusal) {
     const Value* a = Object(&element, "attributes");
     const auto status = String(Object(a, "schedule"), "status");
     const auto mat = Int(a, "mat");
@@ -221,11 +223,21 @@ std::optional<ApiMatch> ReadMatch(const Value& element, const Value* included, c
         return std::nullopt;
     if (byNumber && *text != number)
         return std::nullopt;
+    // Each relationship is read only when present: the referees, the event and the configuration may be
+    // assigned after the match is listed; the two competitors are the match itself.
     const Value* relationships = Object(&element, "relationships");
-    for (const char* name :
-         {"homeCompetitor", "awayCompetitor", "refereeAssignment", "event", "matchConfiguration"})
-        if (!Object(relationships, name))
+    static constexpr std::pair<const char*, const char16_t*> kCompetitors[] = {
+        {"homeCompetitor", u"The match was not loaded: it names no home competitor ('homeCompetitor')."
+                           u"\r\nPlease check the match in the results system!"},
+        {"awayCompetitor", u"The match was not loaded: it names no away competitor ('awayCompetitor')."
+                           u"\r\nPlease check the match in the results system!"},
+    };
+    for (const auto& [name, why] : kCompetitors) {
+        if (!Object(relationships, name)) {
+            refusal = why;
             return std::nullopt;
+        }
+    }
     ApiMatch m;
     m.id = *id;
     m.number = *text;
@@ -372,7 +384,14 @@ ImportOutcome Load(MatchData& md, std::string_view reply, bool byNumber, std::st
     }
     const Value* included = Member(&document, "included");
     for (const Value& element : data->GetArray()) {
-        const std::optional<ApiMatch> match = ReadMatch(element, included, md, byNumber, number, team);
+        std::u16string refusal;
+        const std::optional<ApiMatch> match =
+            ReadMatch(element, included, md, byNumber, number, team, refusal);
+        // The match of this court cannot be played: it is not loaded, nor another.
+        if (!refusal.empty()) {
+            outcome.boxes.push_back(refusal);
+            return outcome;
+        }
         if (!match)
             continue;
         // The match of this court has a value the operator could not type: it is not loaded, nor another.

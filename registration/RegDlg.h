@@ -156,6 +156,8 @@ protected:
     virtual void CloseJudgePort(int judge);
 
     void keyPressEvent(QKeyEvent* event) override;
+    // Closing while a match request is awaited abandons it, and the operator is told so.
+    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 

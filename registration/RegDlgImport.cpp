@@ -20,6 +20,7 @@
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QPushButton>
@@ -235,6 +236,17 @@ void CTK_RegDlg::ReadOvrMatchReply() {
     if (md.nOvrSupplier == Vordex || PreRegUp())
         ApplyImport(OvrReply::ReadRin(md, PreRegUp(), m_bTeam));
     GetDlgItem(1290)->setEnabled(true);
+}
+
+void CTK_RegDlg::closeEvent(QCloseEvent* event) {
+    // The reply of a match request is read by this window's timer: closed before it, nothing reads it.
+    if (KillTimer(TIMER_OVR_MATCH_LOAD)) {
+        m_strApiReply.clear();
+        DebugPrintf("match request abandoned: the registration window closed before its reply was read");
+        ShowNoticeBox(g_hMainWnd, u"The match request was abandoned: the Registration window was closed "
+                                  u"before the reply was read.\r\nNo match was loaded.");
+    }
+    QDialog::closeEvent(event);
 }
 
 void CTK_RegDlg::ApplyImport(const ImportOutcome& outcome) {

@@ -329,8 +329,13 @@ TEST_F(MatchImportRulesTest, WhichElementOfTheListIsTaken) {
          false, "", "m-2"},
         {"no attributes", [](std::string& d) { Replace(d, R"("attributes":{"number")", R"("x":{"number")"); },
          false, "", ""},
+        {"referees not yet assigned",
+         [](std::string& d) { Replace(d, R"("refereeAssignment":{"data":null},)", ""); }, false, "", "m-1"},
         {"relationships lack the event",
-         [](std::string& d) { Replace(d, R"("event":{"data")", R"("e":{"data")"); }, false, "", ""},
+         [](std::string& d) { Replace(d, R"("event":{"data")", R"("e":{"data")"); }, false, "", "m-1"},
+        {"relationships lack the configuration",
+         [](std::string& d) { Replace(d, R"("matchConfiguration":{"data")", R"("k":{"data")"); }, false, "",
+         "m-1"},
         {"configuration without timing", [](std::string& d) { Replace(d, R"("timing")", R"("t")"); }, false,
          "", ""},
         {"competitor without country",
@@ -345,6 +350,53 @@ TEST_F(MatchImportRulesTest, WhichElementOfTheListIsTaken) {
         if (!outcome.taken) {
             EXPECT_EQ(outcome.boxes, std::vector<std::u16string>{u"There is no scheduled match."}) << c.name;
         }
+    }
+}
+
+// The referees, the event and the configuration may be assigned after the match is listed: the match loads
+// with what it has and keeps the values it has no member for. Its competitors it cannot do without.
+TEST_F(MatchImportRulesTest, OnlyTheCompetitorsRelationshipsAreRequired) {
+    std::strcpy(md->szWeightClass, "before");
+    md->nMatchTime = 77;
+    const ImportOutcome bare = WtMatchImport::Load(*md, MatchList([](std::string& d) {
+        Replace(d, R"("refereeAssignment":{"data":null},"event":{"data":{"id":"e-1"}},)", "");
+        Replace(d, "},\n\"matchConfiguration\":{\"data\":{\"id\":\"k-1\"}}", "}");
+    }),
+                                                   false, "", false);
+    ASSERT_TRUE(bare.taken);
+    EXPECT_TRUE(bare.boxes.empty());
+    EXPECT_STREQ(md->szContestNo, "105");
+    EXPECT_STREQ(md->aPlayer[0].szName, "KIM Minsu");
+    EXPECT_STREQ(md->aPlayer[1].szExtId, "c-2");
+    EXPECT_STREQ(md->szWeightClass, "before");
+    EXPECT_EQ(md->nMatchTime, 77);
+
+    // A match of this court without a competitor is refused with the reason, and no later one is taken.
+    const std::string later = R"(,{"id":"m-2","attributes":{"number":"106","mat":3,"phase":"F",
+"schedule":{"status":"SCHEDULED"}},"relationships":{"homeCompetitor":{},"awayCompetitor":{}}}])";
+    struct Case {
+        const char* relationship;
+        const char16_t* box;
+    };
+    const Case cases[] = {
+        {R"("homeCompetitor":{"data":{"id":"c-1"}},)",
+         u"The match was not loaded: it names no home competitor ('homeCompetitor').\r\nPlease check the "
+         u"match in the results system!"},
+        {R"("awayCompetitor":{"data":{"id":"c-2"}},)",
+         u"The match was not loaded: it names no away competitor ('awayCompetitor').\r\nPlease check the "
+         u"match in the results system!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relationship);
+        std::strcpy(md->szMatchId, "old");
+        const ImportOutcome outcome = WtMatchImport::Load(*md, MatchList([&](std::string& d) {
+            Replace(d, c.relationship, "");
+            Replace(d, "}}}}]", "}}}}" + later);
+        }),
+                                                          false, "", false);
+        EXPECT_FALSE(outcome.taken);
+        EXPECT_EQ(outcome.boxes, std::vector<std::u16string>{c.box});
+        EXPECT_STREQ(md->szMatchId, "old");
     }
 }
 

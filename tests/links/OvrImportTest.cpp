@@ -701,6 +701,40 @@ TEST_F(OvrImportTest, RepliesOverSerialOrUdpAreNeverKept) {
     EXPECT_STREQ(md->szContestNo, "");
 }
 
+constexpr const char* kAbandoned =
+    "The match request was abandoned: the Registration window was closed before "
+    "the reply was read.\r\nNo match was loaded.";
+
+// The window closes while the reply is awaited: what comes then is not loaded, and the operator is told so
+// at once. A window closed after its reply was read has nothing to abandon.
+TEST_F(OvrImportTest, ClosingTheWindowWhileTheReplyIsAwaitedAbandonsTheRequest) {
+    md->nOvrSupplier = 6;
+    QTcpSocket* peer = Connect(LINK_OVR);
+    std::strcpy(md->szContestNo, "old");
+    Open();
+    Click(1290);
+    Received(peer, 7);
+    clock.advance(1500);
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(prompter.texts(), (std::vector<std::string>{kAbandoned}));
+    Answer(peer, kSuppliers[0].reply, md->szOvrRecv);
+    clock.advance(1000);
+    EXPECT_STREQ(md->szContestNo, "old");
+    EXPECT_EQ(view.received, (std::vector<UINT>{UM_MATCH_LOADED, UM_REGDLG_DESTROYED}));
+
+    Open();
+    Click(1290);
+    Received(peer, 7);
+    Answer(peer, kSuppliers[0].reply, md->szOvrRecv);
+    WaitForTheReply();
+    ASSERT_STREQ(md->szContestNo, "105");
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(prompter.texts().size(), 1u) << LastBox();
+}
+
 // ---- the WT JSON API ----
 
 class WtImportTest : public OvrImportTest {
@@ -777,6 +811,21 @@ TEST_F(WtImportTest, WhatTheServerAnswersDecidesTheBoxes) {
          "",
          {"There is no scheduled match."},
          "old"},
+        {"referees not yet assigned",
+         200,
+         MatchList([](std::string& d) { Replace(d, R"("refereeAssignment":{"data":null},)", ""); }),
+         false,
+         "",
+         {},
+         "105"},
+        {"no home competitor",
+         200,
+         MatchList([](std::string& d) { Replace(d, R"("homeCompetitor":{"data":{"id":"c-1"}},)", ""); }),
+         false,
+         "",
+         {"The match was not loaded: it names no home competitor ('homeCompetitor').\r\nPlease check the "
+          "match in the results system!"},
+         "old"},
         {"maxDifference missing",
          200,
          MatchList([](std::string& d) { Replace(d, R"("maxDifference":12,)", ""); }),
@@ -847,6 +896,22 @@ TEST_F(WtImportTest, AMatchListReadAfterTheMatchStartedIsDropped) {
     EXPECT_STREQ(md->szMatchId, "");
     ExpectTheMatchStillRuns();
     EXPECT_EQ(view.received, (std::vector<UINT>{UM_MATCH_LOADED}));
+}
+
+// The list came at once, but the window that was to read it 2000 ms later is closed first.
+TEST_F(WtImportTest, AMatchListAwaitingItsReadingIsAbandonedWithTheWindow) {
+    Serve(200, MatchList());
+    Open();
+    std::strcpy(md->szContestNo, "old");
+    Click(1290);
+    ASSERT_EQ(http.Requests().size(), 1u);
+    clock.advance(100);
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clock.advance(2000);
+    EXPECT_EQ(prompter.texts(), (std::vector<std::string>{kAbandoned}));
+    EXPECT_STREQ(md->szContestNo, "old");
+    EXPECT_STREQ(md->szMatchId, "");
 }
 
 TEST_F(WtImportTest, AFailedRequestShowsTheClientsTextAndAwaitsNothing) {
