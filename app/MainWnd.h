@@ -729,6 +729,9 @@ public:
     // A decided match that was not finished when the next one loads: finished as "finish" would (rest
     // clock stopped, log completed, the match end told to the JSON and video-replay links), without asking.
     void FinishDecidedMatch();
+    // The contest number of the match StartNextMatch last started: the match-end notice of a decided match
+    // finished by the next one's load names it, the record holding the next match by then.
+    std::u16string m_strStartedContest;
 
     // ---- judges' input and the technique-slot queues ----
 

@@ -180,6 +180,25 @@ std::string WtRoundResults(const LinkFields& f, bool statistics, int current) {
     return text;
 }
 
+// A score box's text as every peer takes it, "%2d": the box itself shows "0" from a round's reset until the
+// round's first score change. A text that is no number goes as it is.
+std::string ScoreText(std::u16string_view shown) {
+    std::string text = EventText::Arg(shown);
+    std::string_view digits(text);
+    while (!digits.empty() && digits.front() == ' ')
+        digits.remove_prefix(1);
+    while (!digits.empty() && digits.back() == ' ')
+        digits.remove_suffix(1);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (negative)
+        digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return text;
+    const int value = std::atoi(std::string(digits).c_str());
+    return Fmt("%2d", negative ? -value : value);
+}
+
 } // namespace
 
 std::string EventText::Clean(std::string_view text) {
@@ -230,7 +249,7 @@ LinkFields LinkFields::From(const MatchData& md, std::u16string_view clock, std:
         f.shortName[side] = EventText::Clean(FieldText(player.szShortName));
         f.nation[side] = EventText::Clean(FieldText(player.szNationCode));
         f.extId[side] = EventText::Clean(FieldText(player.szExtId));
-        f.scoreText[side] = EventText::Arg(scoreText[side]);
+        f.scoreText[side] = ScoreText(scoreText[side]);
         f.gamJeomText[side] = EventText::Arg(gamJeomText[side]);
     }
     f.restSeconds = restSeconds;
@@ -692,8 +711,11 @@ std::string EventText::Ivr(int supplier, int kind, const LinkFields& f, std::u16
         return head + Command("ER", Fields({round}));
     case 7:
         return head + Command("WN", Fields({round, a1, a2, f.clock}));
-    case 8:
-        return head + Command("EF", Fields({date}));
+    case 8: {
+        // The match is cleared before its end is told: the engine names the contest that ended.
+        const std::string ended = std::string{SOH, DC2} + Num(f.court) + STX + Fmt("%6s", a1.c_str());
+        return ended + Command("EF", Fields({date}));
+    }
     case 9:
         return head + Command("MI", matchFields);
     case 10:

@@ -112,7 +112,7 @@ public:
     // For the OVR link: every CR LF becomes 0x04.
     static std::string WtForOvr(std::string_view text);
 
-    // IVR record of supplier 0 or 1.
+    // IVR record of supplier 0 or 1. The match-end record (8) names the contest a1 gives.
     static std::string Ivr(int supplier, int kind, const LinkFields& f, std::u16string_view a1,
                            std::u16string_view a2, std::u16string_view a3, std::u16string_view a4);
 

@@ -5,6 +5,7 @@
 #include "app/Timers.h"
 #include "links/MatchInput.h"
 #include "match/DecisionRules.h"
+#include "match/FlowNotices.h"
 #include "match/MatchFlowSteps.h"
 #include "match/ScoreRules.h"
 #include "platform/DebugOutput.h"
@@ -117,6 +118,9 @@ void CMainWnd::DecideWinner(int side, int kind) {
         md->nGameState = 8;
     for (UINT_PTR id : {TIMER_KYESHI_CLOCK, TIMER_TIMEOUT_CLOCK, TIMER_ROUND_CLOCK})
         KillTimer(id);
+    // A running clock stops here, before any of the decision's records: the peers hear the stop.
+    if (entryState == 3)
+        SendClockStopNotices(*this);
     UpdateStateDisplay();
     CloseWinnerScreens();
 

@@ -6,6 +6,7 @@
 #include "app/Messages.h"
 #include "app/Timers.h"
 #include "devices/DeviceRegistration.h"
+#include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
 #include "records/MatchRecords.h"
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <cstring>
 #include <mutex>
 #include <string_view>
 
@@ -67,6 +69,11 @@ bool Within(int v, int low, int high) {
     return v >= low && v <= high;
 }
 
+std::u16string ContestNumber(const MatchData& md) {
+    return MultiByteToWide(std::string_view(md.szContestNo, strnlen(md.szContestNo, sizeof md.szContestNo)),
+                           CP_UTF8);
+}
+
 void CompleteMatchLog(const MatchData& md) {
     WriteMatchLogTimes(1);
     for (int round = 0; round < md.nCurRound; ++round)
@@ -107,6 +114,8 @@ void CMainWnd::OnClickedFinishGame() {
     }
     md->nGameState = 0;
     UpdateStateDisplay();
+    // The reset clears the match; the video-replay system's match-end notice names the contest that ended.
+    const std::u16string finished = ContestNumber(*md);
     ResetAfterMatch();
 
     // The match is finished here whatever the tournament database answers; only its notice is retried.
@@ -120,7 +129,7 @@ void CMainWnd::OnClickedFinishGame() {
             }
         }
     }
-    SendIvrMessage(kIvrMatchEnd, u"", u"", u"", u"");
+    SendIvrMessage(kIvrMatchEnd, finished, u"", u"", u"");
 }
 
 void CMainWnd::FinishDecidedMatch() {
@@ -135,7 +144,7 @@ void CMainWnd::FinishDecidedMatch() {
         CompleteMatchLog(*md);
         m_bLogOpen = FALSE;
     }
-    SendIvrMessage(kIvrMatchEnd, u"", u"", u"", u"");
+    SendIvrMessage(kIvrMatchEnd, m_strStartedContest, u"", u"", u"");
 }
 
 void CMainWnd::CloseResultPopups() {

@@ -142,3 +142,9 @@ void SendFlowNotices(CMainWnd& view, FlowStep step) {
         }
     }
 }
+
+void SendClockStopNotices(CMainWnd& view) {
+    SendFlowNotices(view, FlowStep::Stop);
+    view.SendIvrMessage(2, u"", u"", u"", u"");
+    view.SendWtMessage(0, 0, 2, 0);
+}

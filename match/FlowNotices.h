@@ -38,3 +38,7 @@ std::vector<FlowNotice> FlowNotices(FlowStep step, const MatchData& md);
 
 // Sends the notices of the step through the view's senders.
 void SendFlowNotices(CMainWnd& view, FlowStep step);
+
+// What every peer hears when the round clock stops, whoever stops it (the operator, the engine before a
+// decision): the stop notices of the OVR supplier, the IVR stop record and the WT clock-stopped line.
+void SendClockStopNotices(CMainWnd& view);

@@ -226,9 +226,7 @@ void CMainWnd::OnClickedStop() {
     KillTimer(TIMER_TIMEOUT_CLOCK);
     KillTimer(TIMER_ROUND_CLOCK);
     m_bSaved = 0;
-    SendFlowNotices(*this, FlowStep::Stop);
-    SendIvrMessage(2, u"", u"", u"", u"");
-    SendWtMessage(0, 0, 2, 0);
+    SendClockStopNotices(*this);
     md->nGameState = 8;
     UpdateStateDisplay();
     LogFlowEvent(*this, 1, m_strClockText); // "Stop round N"
@@ -241,14 +239,10 @@ void CMainWnd::StopAll() {
     for (UINT_PTR id : {TIMER_KYESHI_CLOCK, TIMER_TIMEOUT_CLOCK, TIMER_REST_CLOCK, TIMER_ROUND_CLOCK})
         KillTimer(id);
     m_bSaved = 0;
-    if (md->nOvrSupplier == 4)
-        SendBracketEvent(2, u"", u"", u"");
-    SendIvrMessage(2, u"", u"", u"", u"");
+    // The engine's stop tells the peers what the operator's does.
+    SendClockStopNotices(*this);
     md->nGameState = 8;
     UpdateStateDisplay();
-    if (md->nOvrSupplier == 8)
-        m_JsonQueue.Append(4);
-    SendWtMessage(0, 0, 2, 0);
     LogFlowEvent(*this, 1, m_strClockText); // "Stop round N"
 }
 

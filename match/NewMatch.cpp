@@ -116,6 +116,8 @@ void CMainWnd::StartNextMatch() {
     // The operator loaded the next match over a decided one: that one is finished first, as finish would.
     if (md->nGameState == 11)
         FinishDecidedMatch();
+    m_strStartedContest = MultiByteToWide(
+        std::string_view(md->szContestNo, strnlen(md->szContestNo, sizeof md->szContestNo)), CP_UTF8);
     if (m_bLogOpen) {
         CloseMatchLog();
         m_bLogOpen = FALSE;

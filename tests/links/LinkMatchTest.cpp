@@ -12,6 +12,7 @@
 #include "match/ScoreRules.h"
 #include "match/WinSelDlg.h"
 #include "platform/TickSource.h"
+#include "tests/links/RecordText.h"
 #include "tests/match/DialogHelpers.h"
 #include "tests/platform/EventPump.h"
 #include "tests/support/TestCourt.h"
@@ -435,5 +436,121 @@ const MatchCase kMatchCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachConfiguration, LinkMatchCaseTest, ::testing::ValuesIn(kMatchCases));
+
+// The match is decided while its round clock runs, by the winner button (round-win system) or by the engine
+// at a point ceiling reached by a protector's point (without it); then it is finished. Every peer hears the
+// clock stop as the operator's Stop tells it, before the decision's records; the score texts keep their
+// "%2d" width from the round's reset on; the video-replay system's match end names the contest that ended.
+struct StopCase {
+    const char* name;
+    bool roundWins;
+    std::vector<LinkSetUp> links;
+    std::vector<KindList> expected;
+    std::vector<std::pair<std::size_t, std::string>> contains;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DecisionStopTest : public LinkMatchTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(DecisionStopTest, EveryPeerHearsTheStopBeforeTheDecision) {
+    const StopCase& c = GetParam();
+    md->nCompetitionRule = c.roundWins ? 1 : 0;
+    md->bUsePointCeil = c.roundWins ? 0 : 1;
+    md->nPointCeil = 2;
+    view->SetupControls(); // the operator screen whole, gam-jeom counts included
+    for (const LinkSetUp& s : c.links)
+        Open(s);
+    view->StartNextMatch();
+    Advance(1000);
+    view->OnClickedStart();
+    Advance(1000);
+    WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_OK)->click(); });
+    if (c.roundWins)
+        view->OnClickedChungWinner();
+    else
+        view->AddPoint(view->m_strClockText, ScoreRules::kDevice, 0, ScoreRules::kTrunk, -1, 2);
+    Pump();
+    ASSERT_EQ(md->nGameState, 11);
+    view->OnClickedFinishGame();
+    Pump();
+    std::vector<KindList> got(peers.size());
+    pumpUntil(
+        [&] {
+            Collect();
+            for (std::size_t i = 0; i < peers.size(); ++i)
+                got[i] = Kinds(peers[i]->bytes, peers[i]->framing);
+            return got == c.expected;
+        },
+        std::chrono::seconds(5));
+    for (std::size_t i = 0; i < peers.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::string shown;
+        for (const std::string& k : got[i])
+            shown += "\"" + k + "\", ";
+        EXPECT_EQ(got[i], c.expected.at(i)) << shown;
+    }
+    for (const auto& [link, bytes] : c.contains) {
+        SCOPED_TRACE(bytes);
+        EXPECT_NE(peers.at(link)->bytes.find(bytes), std::string::npos) << peers.at(link)->bytes;
+    }
+}
+
+// What the WT text systems hear of the match as it is loaded and its first round started.
+const KindList kWtLoadedAndStarted = {"pre", "mch", "at1", "ref", "wg1",       "sc1", "s11", "sup",
+                                      "clk", "rnd", "rdy", "wrd", "clk start", "rnd", "sup", "clk"};
+
+const StopCase kStopCases[] = {
+    {"the winner button: pipe OVR (TCP), IVR supplier 0 (UDP), WT text to the TVG (serial)",
+     true,
+     {{LINK_OVR, 7, COMM_TCP, Framing::Pipe},
+      {LINK_IVR, 0, COMM_UDP, Framing::ControlChar},
+      {LINK_TVG, 2, COMM_SERIAL, Framing::WtText}},
+     {{"NewMatch", "MatchStart", "RoundStart", "RoundTime*", "Timeout", "MatchEnd", "MatchResults"},
+      {"MI", "SF", "CK", "FP", "WN", "EF"},
+      After(kWtLoadedAndStarted, {"clk stop", "wrd", "s11", "rst", "rsr", "win", "wmh"})},
+     {{1, Bytes("[SOH][DC2]3[STX]   101[DC3]CK[STX]1[STX]0:02[STX] 0[STX] 0[STX]0[STX]0[EOT]")},
+      {1, Bytes("[SOH][DC2]3[STX]   101[DC3]FP[STX]1[STX]0:02[EOT][SOH][DC2]3[STX]   101[DC3]WN[STX]")},
+      {1, Bytes("[SOH][DC2]3[STX]   101[DC3]EF[STX]")},
+      {2, "clk;0:02;stop\r\nwrd;rd1;1;rd2;0;rd3;0\r\ns11; 0;s21; 0;s12;0;s22;0;s13;0;s23;0\r\n"}}},
+    {"the engine at a point ceiling: colon OVR (TCP), IVR supplier 1 (TCP)",
+     false,
+     {{LINK_OVR, 2, COMM_TCP, Framing::Colon}, {LINK_IVR, 1, COMM_TCP, Framing::ControlChar}},
+     {{"NewMatch", "MatchStart", "RoundStart", "Score", "Timeout", "MatchEnd", "MatchResults", "Winner"},
+      {"MI", "SF", "CK", "PT", "FP", "WN", "EF"}},
+     {{1, Bytes("[DC3]CK[STX]1[STX]0:02[STX] 0[STX] 0[STX]0[STX]0[EOT]")},
+      {1, Bytes("[DC3]PT[STX]1[STX]B[STX]2[STX]P[STX]2[STX] 2[STX] 0[STX]0:02[EOT]")},
+      {1, Bytes("[DC3]FP[STX]1[STX]0:02[EOT][SOH][DC2]3[STX]   101[DC3]WN[STX]")}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachDecision, DecisionStopTest, ::testing::ValuesIn(kStopCases));
+
+// A decided match is finished by the next match's load, whose contest the record holds by then: the
+// match end names the contest that ended, the next match goes on under its own.
+TEST_F(LinkMatchTest, TheMatchEndOfADecidedMatchFinishedByTheNextLoadNamesItsOwnContest) {
+    view->SetupControls();
+    Peer& ivr = Open({LINK_IVR, 0, COMM_UDP, Framing::ControlChar});
+    view->StartNextMatch();
+    view->OnClickedStart();
+    Advance(1000);
+    WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_OK)->click(); });
+    view->OnClickedChungWinner();
+    Pump();
+    ASSERT_EQ(md->nGameState, 11);
+    std::strcpy(md->szContestNo, "102");
+    view->StartNextMatch();
+    view->OnClickedStart();
+    Advance(100);
+    const std::string ended = Bytes("[SOH][DC2]3[STX]   101[DC3]EF[STX]");
+    const std::string next = Bytes("[SOH][DC2]3[STX]   102[DC3]SF[STX]");
+    ASSERT_TRUE(pumpUntil([&] {
+        Collect();
+        return ivr.bytes.find(next) != std::string::npos;
+    }));
+    EXPECT_EQ(Kinds(ivr.bytes, ivr.framing), (KindList{"MI", "SF", "CK", "FP", "WN", "EF", "SF"}));
+    EXPECT_LT(ivr.bytes.find(ended), ivr.bytes.find(next));
+}
 
 } // namespace

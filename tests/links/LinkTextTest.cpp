@@ -373,7 +373,7 @@ TEST(LinkTextTest, IvrRecordsBySupplierAndKind) {
         {0, 5, std::string(head) + "[DC3]HIT[STX]2[STX]a[STX]b[STX]c[STX]1:07[EOT]"},
         {0, 6, std::string(head) + "[DC3]ER[STX]2[EOT]"},
         {1, 7, std::string(head) + "[DC3]WN[STX]2[STX]a[STX]b[STX]1:07[EOT]"},
-        {0, 8, std::string(head) + "[DC3]EF[STX]2024.05.01, 14:30:05[EOT]"},
+        {0, 8, "[SOH][DC2]3[STX]     a[DC3]EF[STX]2024.05.01, 14:30:05[EOT]"}, // the contest a1 names
         {1, 9, std::string(head) + "[DC3]MI" + match},
         {0, 10, std::string(head) + "[DC3]CK[STX]2[STX]1:07[STX] 5[STX]12[STX]1[STX]2[EOT]"},
         {0, 11, ""},
@@ -388,6 +388,11 @@ TEST(LinkTextTest, IvrRecordsBySupplierAndKind) {
         SCOPED_TRACE(testing::Message() << c.supplier << "/" << c.kind);
         EXPECT_EQ(EventText::Ivr(c.supplier, c.kind, f, u"a", u"b", u"c", u"d"), Bytes(c.expected));
     }
+    // The match end goes out after the match is cleared: it names the contest the engine gives.
+    LinkFields cleared = Match();
+    cleared.contest.clear();
+    EXPECT_EQ(EventText::Ivr(1, 8, cleared, u"12", u"", u"", u""),
+              Bytes(std::string(head) + "[DC3]EF[STX]2024.05.01, 14:30:05[EOT]"));
 }
 
 TEST(LinkTextTest, IvrCategoryGenderLetter) {
@@ -484,14 +489,23 @@ TEST(LinkTextTest, FieldsFromTheMatchRecord) {
     std::strcpy(md.szWeight, "-68kg");
     std::strcpy(md.aPlayer[0].szName, "KIM\x04Minsu");
     std::memset(md.szContestNo, '7', sizeof md.szContestNo); // a field with no terminator
-    const LinkFields f = LinkFields::From(md, u"1:07", u"", 0, {u" 7", u" 0"}, {u"0", u"2"}, {});
+    const LinkFields f = LinkFields::From(md, u"1:07", u"", 0, {u" 7", u"0"}, {u"0", u"2"}, {});
     EXPECT_EQ(f.points[0], 7);
     EXPECT_EQ(f.penalties[1], 2);
     EXPECT_EQ(f.roundPoints[0], 5);
     EXPECT_EQ(f.roundPenalties[1], 2);
     EXPECT_EQ(f.name[0], "KIM Minsu");
     EXPECT_EQ(f.contest.size(), sizeof md.szContestNo);
+    // Every score goes out "%2d", also the "0" a round's reset shows; a text that is no number as it is.
     EXPECT_EQ(f.scoreText[0], " 7");
+    EXPECT_EQ(f.scoreText[1], " 0");
+    const struct {
+        const char16_t* shown;
+        const char* sent;
+    } scores[] = {{u"0", " 0"},    {u"9", " 9"},  {u" 9", " 9"}, {u"12", "12"},
+                  {u"105", "105"}, {u"-1", "-1"}, {u"", ""},     {u"x", "x"}};
+    for (const auto& c : scores)
+        EXPECT_EQ(LinkFields::From(md, u"", u"", 0, {c.shown, u""}, {}, {}).scoreText[0], c.sent) << c.sent;
     // The round's statistics; a negative count goes out as 0. An empty weight class leaves no gap.
     EXPECT_EQ(f.roundStats[1][1], (std::array<int, 6>{0, 2, 0, 0, 0, 3}));
     EXPECT_EQ(f.roundWinners, (std::array<int, 3>{2, 0, 0}));

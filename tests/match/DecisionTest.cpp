@@ -247,13 +247,24 @@ TEST_F(DecisionTest, AConfirmedDecisionIsRecordedAndAnnouncedBySupplier) {
         int kind;
         std::string win;
         Lines linkNotices; // before the IVR, TVG and WT notices every supplier gets
+        Lines stop;        // the supplier's clock stop, before the IVR and WT ones: the clock was running
     };
     const Case cases[] = {
-        {0, 0, kPTF, "C.WIN((PTF) Final Score)", {"ctrl 7 B| 3|"}},
-        {2, 1, kGDP, "H.WIN((GDP) Golden Points)", {"colon 8 ||", "colon 15 Red|SDP|", "colon 16 Red|SDP|"}},
-        {4, 1, kDQB, "H.WIN((DQB) Disqualification for Unsportsmanlike)", {"bracket 5 RED|PTF|"}},
-        {7, 0, kPTS, "C.WIN((PTS) Point Ceiling)", {"pipe 8 ||", "pipe 14 Blue|PTS|"}},
-        {6, 0, kSUP, "C.WIN((SUP) Superiority)", {}},
+        {0, 0, kPTF, "C.WIN((PTF) Final Score)", {"ctrl 7 B| 3|"}, {}},
+        {2,
+         1,
+         kGDP,
+         "H.WIN((GDP) Golden Points)",
+         {"colon 8 ||", "colon 15 Red|SDP|", "colon 16 Red|SDP|"},
+         {"colon 5 ||"}},
+        {4,
+         1,
+         kDQB,
+         "H.WIN((DQB) Disqualification for Unsportsmanlike)",
+         {"bracket 5 RED|PTF|"},
+         {"bracket 2 ||"}},
+        {7, 0, kPTS, "C.WIN((PTS) Point Ceiling)", {"pipe 8 ||", "pipe 14 Blue|PTS|"}, {"pipe 5 ||"}},
+        {6, 0, kSUP, "C.WIN((SUP) Superiority)", {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.supplier);
@@ -268,7 +279,9 @@ TEST_F(DecisionTest, AConfirmedDecisionIsRecordedAndAnnouncedBySupplier) {
         EXPECT_EQ(md->nDecisionKind, c.kind);
         const std::string letter = c.side == 0 ? "B" : "R";
         const std::string code = DecisionCodeText(c.kind, c.supplier);
-        Lines expected = c.linkNotices;
+        Lines expected = c.stop;
+        expected.insert(expected.end(), {"ivr 2 |||", "wt 0 0 2 0"});
+        expected.insert(expected.end(), c.linkNotices.begin(), c.linkNotices.end());
         expected.push_back("ivr 7 " + letter + "|" + code + "||");
         expected.push_back("tvg 0 3 " + letter + "|" + code + "|");
         expected.push_back("wt 0 9 " + std::to_string(c.side) + " " + std::to_string(c.kind));
@@ -283,10 +296,10 @@ TEST_F(DecisionTest, TheWtJsonApiGetsTheRoundEndOnlyForADecisionThatEndsTheRound
     md->nCurRound = 2;
     dv->chosenKind = kWDR;
     dv->CMainWnd::DecideWinner(1, kNoDecision);
-    EXPECT_EQ(dv->TakeJson(), (Lines{"6:", "30:", "40:"}));
+    EXPECT_EQ(dv->TakeJson(), (Lines{"4:", "6:", "30:", "40:"})) << "the running clock stopped first";
     EXPECT_EQ(md->nRoundWinner[1], 2);
     EXPECT_EQ(md->aSide[1].nRoundWins, 1);
-    EXPECT_EQ(dv->With("wt"), (Lines{"wt 0 20 1 2", "wt 0 9 1 5"}));
+    EXPECT_EQ(dv->With("wt"), (Lines{"wt 0 0 2 0", "wt 0 20 1 2", "wt 0 9 1 5"}));
 
     dv->chosenKind = kPTF;
     dv->CMainWnd::DecideWinner(0, kNoDecision);
@@ -358,7 +371,8 @@ TEST_F(DecisionTest, CancellingLeavesNoDecisionAndTheStateAsItWas) {
         EXPECT_EQ(md->nGameState, c.after) << c.before;
         EXPECT_EQ(md->nDecisionKind, kNoDecision);
         EXPECT_EQ(dv->With("close popup"), Lines{"close popup"});
-        EXPECT_TRUE(Notices().empty());
+        // A running clock stopped for the decision stays stopped, and the peers were told.
+        EXPECT_EQ(Notices(), (c.before == 3 ? Lines{"ivr 2 |||", "wt 0 0 2 0"} : Lines{})) << c.before;
     }
     EXPECT_EQ(Win("202405011200"), "");
 }
@@ -378,7 +392,7 @@ TEST_F(DecisionTest, AWinnerButtonWhoseSelectionDialogIsCancelledDecidesNothing)
     EXPECT_EQ(md->nDecisionKind, kNoDecision);
     EXPECT_EQ(md->nWinSide, -1);
     EXPECT_EQ(md->nGameState, 8);
-    EXPECT_TRUE(Notices().empty());
+    EXPECT_EQ(Notices(), (Lines{"ivr 2 |||", "wt 0 0 2 0"})) << "only the stop, once";
     EXPECT_TRUE(dv->TakeJson().empty());
 }
 
