@@ -125,7 +125,9 @@ std::u16string TournamentCloseWarning() {
     if (!backlog.held)
         return {};
     return u"Results DB not reached: " + QString::number(backlog.writes).toStdU16String() +
-           u" write(s) waiting\r\nThey are kept and sent when the program starts again.\r\n\r\n";
+           u" write(s) waiting\r\n" +
+           (backlog.unkept ? u"They could not be kept on the disk: closing now loses them.\r\n\r\n"
+                           : u"They are kept and sent when the program starts again.\r\n\r\n");
 }
 
 bool OpenTournamentDb(const std::string& connectionText) {

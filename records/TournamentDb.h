@@ -47,8 +47,8 @@ std::string TournamentWriteStorePath();
 // At start-up: writes a closed or killed run kept are sent to the server of Rule.ini [RMSSetting] as soon as
 // it answers, without waiting for the operator to connect. UI thread.
 void ResumeKeptTournamentWrites();
-// For the close question: the line that says that writes still wait for the results database, with a blank
-// line after it; empty while none is held up. UI thread.
+// For the close question: the lines that say that writes still wait for the results database and whether a
+// close keeps them, with a blank line after them; empty while none is held up. UI thread.
 std::u16string TournamentCloseWarning();
 
 struct MatchData;

@@ -106,6 +106,7 @@ std::u16string TournamentWriter::Start(const std::string& connectionText, int co
         m_kept = ++m_change - (inMemory && m_stored ? 1 : 0);
         m_stop = false;
         m_unreachable = false;
+        m_unkept = false;
     }
     m_thread = std::thread(&TournamentWriter::Run, this, connectionText, connectSeconds, statementSeconds);
     m_keeper = std::thread(&TournamentWriter::Keep, this);
@@ -150,12 +151,15 @@ void TournamentWriter::Stop() {
         DebugPrintf("tournament database: %zu write(s) not taken by the server; kept %s to be sent after the "
                     "next start",
                     kept.statements.size(), saved ? ("in " + path).c_str() : "in memory only");
-    if (saved) {
-        // The file holds them now; a later Start reads them back from it, as the next run of the program
-        // does.
+    {
         std::lock_guard lock(m_mutex);
-        m_queue.clear();
-        m_stored = !kept.statements.empty();
+        m_unkept = !path.empty() && !saved;
+        if (saved) {
+            // The file holds them now; a later Start reads them back from it, as the next run of the program
+            // does.
+            m_queue.clear();
+            m_stored = !kept.statements.empty();
+        }
     }
     m_state = State::Stopped;
 }
@@ -264,6 +268,7 @@ TournamentWriter::Backlog TournamentWriter::Pending() const {
     Backlog backlog;
     backlog.writes = m_queue.size() + (m_current ? 1 : 0);
     backlog.held = HeldLocked(Clock::now());
+    backlog.unkept = m_unkept && backlog.writes > 0;
     return backlog;
 }
 
@@ -355,6 +360,7 @@ void TournamentWriter::Keep() {
             m_kept = change;
             m_stored = !kept.statements.empty();
         }
+        m_unkept = !saved;
         failed = !saved;
     }
 }

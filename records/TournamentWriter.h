@@ -72,10 +72,12 @@ public:
     bool WaitIdle(int waitMs);
 
     // The writes that have not reached the server yet: those queued and the one under way. held: the server
-    // was not reached at the last attempt, or one of them has been outstanding for kHeldMs.
+    // was not reached at the last attempt, or one of them has been outstanding for kHeldMs. unkept: the
+    // store file could not be written the last time it was tried (a full disk), so a close would lose them.
     struct Backlog {
         std::size_t writes = 0;
         bool held = false;
+        bool unkept = false;
     };
     Backlog Pending() const;
 
@@ -115,6 +117,7 @@ private:
     std::uint64_t m_change = 0; // counts the changes of what is outstanding
     std::uint64_t m_kept = 0;   // the change the store file holds
     bool m_stored = false;      // the store file holds writes
+    bool m_unkept = false;      // the last save of the store file failed
     std::thread m_thread;
     std::thread m_keeper;
     std::atomic<std::uint64_t> m_written{0};

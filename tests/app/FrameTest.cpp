@@ -13,6 +13,8 @@
 #include "tests/support/TempHome.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTcpServer>
@@ -227,31 +229,54 @@ TEST_F(FrameTest, AsksBeforeClosingUnlessTold) {
 }
 
 // Writes the results database has not taken are kept for the next start, and the close question says so
-// first. The database here accepts the connection and never answers.
+// first; when the disk does not take them, it says that a close loses them. The database here accepts the
+// connection and never answers.
 TEST_F(FrameTest, TheCloseQuestionSaysThatResultsWaitForTheResultsDatabase) {
+    const struct {
+        const char* name;
+        bool diskRefuses; // a folder stands where the file would go
+        const char16_t* told;
+    } cases[] = {
+        {"kept", false, u"They are kept and sent when the program starts again."},
+        {"the disk refuses", true, u"They could not be kept on the disk: closing now loses them."},
+    };
     monitors.setLayout({Primary(1920, 1080)});
     CMainFrame frame(monitors);
     frame.OnCreate();
     frame.show();
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    TheTournamentWriter().Start("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" +
-                                    std::to_string(silent.serverPort()) + ";Database=tournament;Uid=court;",
-                                2, 2, TournamentWriteStorePath());
-    TheTournamentWriter().Post({MatchStatusStatement("3", {"D1", "W2", "S3", "G4"})});
-    ASSERT_TRUE(pumpUntil([] { return TheTournamentWriter().Pending().held; }, std::chrono::seconds(30)));
+    const std::string server =
+        "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + std::to_string(silent.serverPort()) +
+        ";Database=tournament;Uid=court;";
+    const QString store = QString::fromStdString(TournamentWriteStorePath());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.diskRefuses) {
+            QFile::remove(store);
+            ASSERT_TRUE(QDir().mkpath(store));
+        }
+        ScriptedPrompter answers(IDNO);
+        TheTournamentWriter().Start(server, 1, 1, TournamentWriteStorePath());
+        TheTournamentWriter().Post({MatchStatusStatement("3", {"D1", "W2", "S3", "G4"})});
+        ASSERT_TRUE(pumpUntil([] { return TheTournamentWriter().Pending().held; }, std::chrono::seconds(30)));
+        if (c.diskRefuses) {
+            ASSERT_TRUE(pumpUntil([] { return TheTournamentWriter().Pending().unkept; }));
+        }
 
-    prompter.answer(IDNO);
-    EXPECT_FALSE(frame.close());
-    ASSERT_EQ(prompter.boxes().size(), 1u);
-    EXPECT_EQ(prompter.boxes()[0].text,
-              u"Results DB not reached: 1 write(s) waiting\r\nThey are kept and sent "
-              u"when the program starts again.\r\n\r\nAre you sure to close this "
-              u"program?");
-    TheTournamentWriter().Stop();
-    TournamentKeptWrites kept;
-    EXPECT_TRUE(ReadTournamentWrites(TournamentWriteStorePath(), kept));
-    EXPECT_EQ(kept.statements.size(), 1u);
+        EXPECT_FALSE(frame.close());
+        ASSERT_EQ(answers.boxes().size(), 1u);
+        EXPECT_EQ(answers.boxes()[0].text, u"Results DB not reached: 1 write(s) waiting\r\n" +
+                                               std::u16string(c.told) +
+                                               u"\r\n\r\nAre you sure to close this program?");
+        TheTournamentWriter().Stop();
+        TournamentKeptWrites kept;
+        EXPECT_EQ(ReadTournamentWrites(TournamentWriteStorePath(), kept), !c.diskRefuses);
+        EXPECT_EQ(kept.statements.size(), c.diskRefuses ? 0u : 1u);
+        if (c.diskRefuses) {
+            ASSERT_TRUE(QDir(store).removeRecursively());
+        }
+    }
 }
 
 TEST_F(FrameTest, TerminationClosesWithoutTheQuestionAndEndsAnOpenModalDialog) {
