@@ -90,8 +90,9 @@ void WinnerDisplay::OnInitDialog() {
                               .arg(colours.background.name(), colours.text.name()));
     // A long name shrinks to fit its line, then is elided; it never runs off the line's ends.
     const int margin = m_layout.name.height() / 10;
-    const FittedText name = FitText(md ? NameText(*md, w) : QStringLiteral("DRAW"), m_name->font(),
-                                    m_layout.name.width() - 2 * margin, m_layout.nameFont / 2);
+    const NameLine line = md ? NameOf(*md, w) : NameLine{QStringLiteral("DRAW"), {}};
+    const FittedText name = FitNameWithCode(line.name, line.code, m_name->font(),
+                                            m_layout.name.width() - 2 * margin, m_layout.nameFont / 2);
     m_name->setFont(name.font);
     m_name->setText(name.text);
 }

@@ -2,17 +2,18 @@
 
 #include "app/ColorRef.h"
 #include "app/MatchData.h"
+#include "match/DecisionRules.h"
 #include "match/ScoreRules.h"
 #include "resources/ArtworkIds.h"
+#include "screens/FittedText.h"
 #include "screens/ScoreboardRules.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace WinnerDisplayRules {
 
 namespace {
-
-constexpr int kNameCharacters = 16;
 
 QString Field(const char* text) {
     return QString::fromUtf8(text, static_cast<qsizetype>(strnlen(text, 260)));
@@ -83,20 +84,16 @@ QRect OperatorRect(int primaryWidth, int primaryHeight) {
     return QRect((primaryWidth - 1020) / 2, (primaryHeight - 574) / 2 - 90, 1024, 574);
 }
 
-QString NameText(const MatchData& md, int winSide) {
+NameLine NameOf(const MatchData& md, int winSide) {
     if (!ValidSide(winSide))
-        return QStringLiteral("DRAW");
+        return {QStringLiteral("DRAW"), {}};
     const TTK_Player& player = md.aPlayer[winSide];
-    // Cut by characters of the decoded text, so no character is ever split.
-    const QString name = Field(player.szName);
-    QString cut;
-    int characters = 0;
-    for (qsizetype i = 0; i < name.size() && characters < kNameCharacters; ++characters) {
-        const qsizetype length = name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
-        cut += name.mid(i, length);
-        i += length;
-    }
-    return QStringLiteral("%1 (%2)").arg(cut, Field(player.szNationCode));
+    return {Field(player.szName), Field(player.szNationCode).trimmed()};
+}
+
+QString NameText(const MatchData& md, int winSide) {
+    const NameLine line = NameOf(md, winSide);
+    return NameWithCode(line.name, line.code);
 }
 
 Colours NameColours(int winSide) {
@@ -129,8 +126,17 @@ QString TitleText(const MatchData& md) {
 }
 
 std::pair<int, int> Scores(const MatchData& md) {
-    if (ScoreRules::UsesRoundWins(md))
-        return {md.aSide[0].nRoundWins, md.aSide[1].nRoundWins};
+    if (ScoreRules::UsesRoundWins(md)) {
+        // A round that a stop of the contest, a withdrawal or a disqualification closed was not won in
+        // play: the display counts the rounds each side won, the banner says how the match was decided.
+        int wins[2] = {md.aSide[0].nRoundWins, md.aSide[1].nRoundWins};
+        for (int i = 0; i < kMaxRounds; ++i) {
+            const int winner = md.nRoundWinner[i];
+            if ((winner == 1 || winner == 2) && DecisionRules::DecidesRound(md.nRoundReason[i]))
+                wins[winner - 1] = std::max(0, wins[winner - 1] - 1);
+        }
+        return {wins[0], wins[1]};
+    }
     return {ScoreRules::MatchTotal(md, 0), ScoreRules::MatchTotal(md, 1)};
 }
 

@@ -39,8 +39,15 @@ Layout LayoutFor(Screen screen, bool chungHasNation);
 // The operator's copy: 1024 x 574, centred on the primary monitor and 90 pixels higher.
 QRect OperatorRect(int primaryWidth, int primaryHeight);
 
-// The name line of winner w (0 Chung, 1 Hong, 3 draw): "NAME (CODE)" with the name cut to its first 16
-// characters, or "DRAW".
+// The name line of winner w (0 Chung, 1 Hong, 3 draw): the whole name and the nation code (empty when the
+// player has none), or "DRAW". The display fits it to its line (FitNameWithCode): a long name shrinks, then
+// is elided with a mark; it is never cut where a reader would take the rest for a whole name.
+struct NameLine {
+    QString name;
+    QString code;
+};
+NameLine NameOf(const MatchData& md, int winSide);
+// As one text: "NAME (CODE)", or "NAME" without a code.
 QString NameText(const MatchData& md, int winSide);
 // Its colours: white on the scoreboard's blue for Chung and red for Hong, black on yellow for a draw.
 struct Colours {

@@ -70,3 +70,23 @@ FittedText FitTextInBox(const QString& text, const QFont& font, QSize box, int f
     fitted.setPixelSize(floor);
     return {fitted, QFontMetricsF(fitted).elidedText(text, Qt::ElideRight, width)};
 }
+
+QString NameWithCode(const QString& name, const QString& code) {
+    const QString trimmed = code.trimmed();
+    return trimmed.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, trimmed);
+}
+
+FittedText FitNameWithCode(const QString& name, const QString& code, const QFont& font, int width,
+                           int floorPixels) {
+    const QString whole = NameWithCode(name, code);
+    FittedText fitted = FitText(whole, font, width, floorPixels);
+    if (fitted.text == whole)
+        return fitted;
+    const QString tail = NameWithCode(QString(), code);
+    const QFontMetricsF metrics(fitted.font);
+    const qreal room = width - metrics.horizontalAdvance(tail);
+    if (tail.isEmpty() || room <= metrics.horizontalAdvance(QChar(0x2026)))
+        return fitted; // no room for the name beside its code: the line is elided as a whole
+    fitted.text = metrics.elidedText(name, Qt::ElideRight, room) + tail;
+    return fitted;
+}

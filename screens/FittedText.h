@@ -23,3 +23,13 @@ FittedText FitText(const QString& text, const QFont& font, int width, int floorP
 // (Hangul and Chinese letters are taller than Latin capitals) so shows the whole of each letter.
 FittedText FitTextInBox(const QString& text, const QFont& font, QSize box, int flags, int floorPixels,
                         int margin);
+
+// A name and its nation code on one line: "NAME (CODE)", or the name alone without a code (never empty
+// brackets).
+QString NameWithCode(const QString& name, const QString& code);
+
+// The name line fitted to a width: the font shrinks as FitText's does; a line still too wide at the floor
+// has its name elided, with a mark, and keeps its code whole, so the reader sees that the name goes on and
+// whose nation it is.
+FittedText FitNameWithCode(const QString& name, const QString& code, const QFont& font, int width,
+                           int floorPixels);

@@ -3,6 +3,7 @@
 #include "app/MatchData.h"
 #include "match/ScoreRules.h"
 #include "screens/ExtScrDlg.h"
+#include "screens/FittedText.h"
 #include "screens/ScoreboardRules.h"
 
 #include <algorithm>
@@ -194,11 +195,12 @@ int ResultBackground(const MatchData& md, bool operatorCopy, int mode) {
 
 WinnerLine WinnerLineOf(const MatchData& md, int winner) {
     if (winner != 0 && winner != 1)
-        return {QStringLiteral("Tie"), 0x000000, 0x00FFFF, {}, false};
+        return {QStringLiteral("Tie"), QStringLiteral("Tie"), {}, 0x000000, 0x00FFFF, {}, false};
     const TTK_Player& player = md.aPlayer[winner];
     WinnerLine line;
-    line.text = QStringLiteral("%1 (%2)").arg(Scoreboard::RecordText(player.szName),
-                                              Scoreboard::RecordText(player.szNationCode));
+    line.name = Scoreboard::RecordText(player.szName);
+    line.code = Scoreboard::RecordText(player.szNationCode).trimmed();
+    line.text = NameWithCode(line.name, line.code);
     line.text_colour = 0xFFFFFF;
     // The board's side colours: white reads on them (pure red would not).
     line.back = Scoreboard::SideColour(winner, false);

@@ -52,7 +52,8 @@ int ResultBackground(const MatchData& md, bool operatorCopy, int mode);
 
 // The winner line: winner 0 Chung, 1 Hong, anything else a tie.
 struct WinnerLine {
-    QString text;
+    QString text; // "NAME (CODE)", the name alone without a code, or "Tie"
+    QString name, code;
     COLORREF text_colour, back;
     QString flagPath; // empty: no flag (no nation row, or a tie)
     bool flagShown;   // a flag file that is not "none.gif"

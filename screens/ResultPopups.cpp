@@ -69,7 +69,11 @@ void PaintTable(QPainter& p, const Table& table, const QFont& font, int labelLef
 void PaintWinnerLine(QPainter& p, const WinnerLine& line, const QRect& box, const QFont& font,
                      const QRect& flagFrame) {
     p.fillRect(box, ColorFromRef(line.back));
-    Text(p, box, font, line.text_colour, line.text);
+    // A long name shrinks to its line, then is elided with a mark; its nation code stays whole.
+    const int margin = box.height() / 10;
+    const FittedText fitted =
+        FitNameWithCode(line.name, line.code, font, box.width() - 2 * margin, font.pixelSize() / 2);
+    Text(p, box, fitted.font, line.text_colour, fitted.text);
     if (!flagFrame.isNull()) {
         p.setPen(QPen(Qt::white, 1));
         p.setBrush(Qt::NoBrush);

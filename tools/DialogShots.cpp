@@ -142,6 +142,18 @@ int main(int argc, char** argv) {
             Save(display, folder, name.c_str());
         }
     }
+    // A name longer than the line, elided with its code kept; a winner without a nation code.
+    std::strcpy(g_pMatchData->aPlayer[0].szName,
+                "MAXIMILIAN ALEXANDER FERDINAND VON HOHENBERG-SCHWARZENSTEIN-LIECHTENAU-FALKENHAUSEN");
+    std::strcpy(g_pMatchData->aPlayer[1].szName, "KIM MIN");
+    std::strcpy(g_pMatchData->aPlayer[1].szNationCode, "");
+    g_pMatchData->nDisplayResolution = 0;
+    for (const int side : {0, 1}) {
+        g_pMatchData->nWinSide = side;
+        CTK_WinDispDlg display(0, 0, 1920, 1080, nullptr);
+        display.show();
+        Save(display, folder, side == 0 ? "winner-display-1920-elided-name" : "winner-display-1920-no-code");
+    }
     // The decision banners: each reason at each size, both sides, under both systems.
     for (const int rule : {0, 1}) {
         for (const int resolution : {0, 1}) {

@@ -2,6 +2,7 @@
 // windows as the operator view shows, replaces and closes them.
 #include "app/ColorRef.h"
 #include "controls/AnimatedPicture.h"
+#include "match/DecisionRules.h"
 #include "match/WinnerDisplayDlg.h"
 #include "match/WinnerDisplayRules.h"
 #include "resources/Artwork.h"
@@ -60,7 +61,7 @@ protected:
 };
 
 TEST_F(WinnerDisplayTest, NameTextAndColours) {
-    // 20 Hangul syllables: 60 bytes, cut to 16 characters.
+    // 20 Hangul syllables: 60 bytes, kept whole (the display fits it to its line).
     const char* longKorean =
         "\xea\xb0\x80\xea\xb0\x81\xea\xb0\x82\xea\xb0\x83\xea\xb0\x84\xea\xb0\x85\xea\xb0"
         "\x86\xea\xb0\x87\xea\xb0\x88\xea\xb0\x89\xea\xb0\x8a\xea\xb0\x8b\xea\xb0\x8c\xea"
@@ -73,13 +74,11 @@ TEST_F(WinnerDisplayTest, NameTextAndColours) {
     };
     const Case cases[] = {
         {"Chung", "KIM Minjun", 0, "KIM Minjun (KOR)"},
-        {"a long name is cut to 16 characters", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0, "ABCDEFGHIJKLMNOP (KOR)"},
-        {"exactly 16 stays whole", "ABCDEFGHIJKLMNOP", 0, "ABCDEFGHIJKLMNOP (KOR)"},
-        {"a cut never splits a character", longKorean, 0,
+        {"a long name is kept whole", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ (KOR)"},
+        {"and in Hangul", longKorean, 0,
          "\xea\xb0\x80\xea\xb0\x81\xea\xb0\x82\xea\xb0\x83\xea\xb0\x84\xea\xb0\x85\xea\xb0\x86\xea\xb0\x87"
-         "\xea"
-         "\xb0\x88\xea\xb0\x89\xea\xb0\x8a\xea\xb0\x8b\xea\xb0\x8c\xea\xb0\x8d\xea\xb0\x8e\xea\xb0\x8f "
-         "(KOR)"},
+         "\xea\xb0\x88\xea\xb0\x89\xea\xb0\x8a\xea\xb0\x8b\xea\xb0\x8c\xea\xb0\x8d\xea\xb0\x8e\xea\xb0\x8f"
+         "\xea\xb0\x90\xea\xb0\x91\xea\xb0\x92\xea\xb0\x93 (KOR)"},
         {"a draw", "KIM Minjun", 3, "DRAW"},
     };
     for (const Case& c : cases) {
@@ -88,6 +87,11 @@ TEST_F(WinnerDisplayTest, NameTextAndColours) {
         EXPECT_EQ(NameText(*md, c.winSide).toStdString(), c.want);
     }
     EXPECT_EQ(NameText(*md, 1).toStdString(), "SMITH John (GBR)");
+    // A player without a nation code: the name alone, never empty brackets.
+    for (const char* code : {"", "   "}) {
+        std::strcpy(md->aPlayer[1].szNationCode, code);
+        EXPECT_EQ(NameText(*md, 1).toStdString(), "SMITH John");
+    }
     // The scoreboard's side colours, on which white reads.
     EXPECT_EQ(NameColours(0).background, ColorFromRef(Scoreboard::SideColour(0, false)));
     EXPECT_EQ(NameColours(0).text, QColor(Qt::white));
@@ -165,6 +169,105 @@ TEST_F(WinnerDisplayTest, TitleAndScores) {
     md->nCompetitionRule = 1;
     EXPECT_EQ(Scores(*md), std::make_pair(2, 0));
     EXPECT_EQ(ScoreCaption(*md), "ROUNDS WON");
+}
+
+// Under the round-win system the display counts the rounds each side won in play. Chung won round 1; a stop
+// of the contest, a withdrawal or a disqualification then decides the match and records its round for the
+// winner: the display still says one round to none, not two. A round won on points stays counted.
+TEST_F(WinnerDisplayTest, ARoundTheDecisionClosedIsNotCountedAsWon) {
+    using namespace DecisionRules;
+    md->nCompetitionRule = 1;
+    md->nRound = 3;
+    CTK_WinDispDlg(0, 0, 1920, 1080, nullptr).grab(); // the pictures and the fonts made once beforehand
+    for (const int kind : {kRSC, kWDR, kDQB, kPTF}) {
+        for (const int state : {3, 6}) { // in round 2, and in the rest after round 1
+            SCOPED_TRACE(testing::Message() << "decision kind " << kind << ", game state " << state);
+            std::fill(std::begin(md->nRoundWinner), std::end(md->nRoundWinner), 0);
+            std::fill(std::begin(md->nRoundReason), std::end(md->nRoundReason), 0);
+            md->nRoundWinner[0] = 1;
+            md->aSide[0].nRoundWins = 1;
+            md->aSide[1].nRoundWins = 0;
+            md->nCurRound = state == 3 ? 2 : 1;
+            md->nGameState = state;
+            md->nWinSide = 0;
+            md->nDecisionKind = kind;
+            // What the stands read in Chung's score area before the decision's round record...
+            CTK_WinDispDlg before(0, 0, 1920, 1080, nullptr);
+            const QRect chungValue = before.Layout().chungValue;
+            const QImage oneRound = before.grab().toImage().copy(chungValue);
+            RecordRoundDecision(*md, 0, kind, DecisionRoundIndex(*md));
+            // ...is what it reads after it.
+            CTK_WinDispDlg after(0, 0, 1920, 1080, nullptr);
+            EXPECT_EQ(Scores(*md), std::make_pair(1, 0));
+            EXPECT_TRUE(after.grab().toImage().copy(chungValue) == oneRound) << "the count painted changed";
+        }
+    }
+}
+
+// A name longer than its line shrinks, then is elided with a mark and keeps its nation code; a player
+// without a nation code shows no brackets. The name's ink stays inside its line on every display.
+TEST_F(WinnerDisplayTest, ALongNameShrinksThenIsElidedWithAMarkAndNoCodeShowsNoBrackets) {
+    struct Case {
+        const char* what;
+        const char *name, *code;
+        const char* starts; // what the line begins with
+        const char* ends;   // and ends with
+        bool elided;
+    };
+    const Case cases[] = {
+        {"a long name fits smaller", "MAXIMILIAN HOHENBERG", "GER", "MAXIMILIAN HOHENBERG (GER)", " (GER)",
+         false},
+        {"a longer one is elided with a mark, its code kept",
+         "MAXIMILIAN ALEXANDER FERDINAND VON HOHENBERG-SCHWARZENSTEIN-LIECHTENAU-FALKENHAUSEN", "GER",
+         "MAXIMILIAN ALEXANDER", "\u2026 (GER)", true},
+        {"no nation code", "KIM MIN", "", "KIM MIN", "KIM MIN", false},
+        {"a long name without a code",
+         "MAXIMILIAN ALEXANDER FERDINAND VON HOHENBERG-SCHWARZENSTEIN-LIECHTENAU", "", "MAXIMILIAN ALEXANDER",
+         "\u2026", true},
+    };
+    struct Display {
+        const char* what;
+        int resolution;
+        bool operatorCopy;
+        int chungNation;
+    };
+    const Display displays[] = {
+        {"public 1920", 0, false, 3},
+        {"public 1280", 1, false, 3},
+        {"operator", 0, true, 3},
+        {"public 1280 without nations", 1, false, 0},
+    };
+    for (const Display& d : displays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << d.what << ": " << c.what);
+            md->nDisplayResolution = d.resolution;
+            SetPlayer(*md, 0, c.name, c.code, d.chungNation);
+            md->nWinSide = 0;
+            const QSize size = d.operatorCopy      ? QSize(1024, 574)
+                               : d.resolution == 1 ? QSize(1280, 720)
+                                                   : QSize(1920, 1080);
+            std::unique_ptr<WinnerDisplay> display;
+            if (d.operatorCopy)
+                display = std::make_unique<CTK_WinDispDlg_OP>(nullptr);
+            else
+                display = std::make_unique<CTK_WinDispDlg>(0, 0, size.width(), size.height(), nullptr);
+            const auto* name = Child<QLabel>(*display, WinnerDisplay::IDC_NAME);
+            const QString shown = name->text();
+            EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.starts))) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QString::fromUtf8(c.ends))) << shown.toStdString();
+            EXPECT_EQ(shown.contains(QChar(0x2026)), c.elided) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("()"))) << shown.toStdString();
+            EXPECT_GE(name->font().pixelSize(), display->Layout().nameFont / 2)
+                << "shrunk below half its size";
+            // Nothing of it reaches the ends of its line.
+            const QImage shot = display->grab().toImage();
+            const QRect& l = display->Layout().name;
+            const QColor line = shot.pixelColor(l.topLeft() + QPoint(2, 2));
+            for (int y = l.top(); y <= l.bottom(); ++y)
+                for (const int x : {l.left() + 4, l.right() - 4})
+                    ASSERT_EQ(shot.pixelColor(x, y), line) << "the name reaches the end of its line";
+        }
+    }
 }
 
 TEST(WinnerDisplayRules, BannerPictureByReasonResolutionSystemAndSide) {

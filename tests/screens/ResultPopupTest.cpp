@@ -16,6 +16,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -163,6 +164,53 @@ TEST_F(ResultPopupTest, WinnerLineNamesTheWinnerWithNationAndFlag) {
     EXPECT_EQ(tie.back, 0x00FFFFu);
     EXPECT_EQ(tie.text_colour, 0u);
     EXPECT_FALSE(tie.flagShown);
+}
+
+// The winner line of the round and match results: a player without a nation code shows no brackets, and a
+// name far longer than the line shrinks and is elided inside it, on both public sizes and the operator's
+// copy: no ink reaches the line's ends, and the line is not left blank.
+TEST_F(ResultPopupTest, AWinnerLineWithoutACodeHasNoBracketsAndALongNameStaysInside) {
+    Put(md().aPlayer[1].szNationCode, "");
+    EXPECT_EQ(WinnerLineOf(md(), 1).text, QStringLiteral("SMITH John"));
+    Put(md().aPlayer[1].szNationCode, " ");
+    EXPECT_EQ(WinnerLineOf(md(), 1).text, QStringLiteral("SMITH John"));
+    const char* longName =
+        "MAXIMILIAN ALEXANDER FERDINAND VON HOHENBERG-SCHWARZENSTEIN-LIECHTENAU-FALKENHAUSEN";
+    for (const char* code : {"", "GER"}) {
+        Put(md().aPlayer[1].szName, longName);
+        Put(md().aPlayer[1].szNationCode, code);
+        md().nWinSide = 1;
+        struct Shot {
+            const char* what;
+            QImage image;
+            QRect line;
+        };
+        md().nDisplayResolution = 0;
+        CTK_GRndWinDispDlg large(0, 0, 1920, 1080, 1, 1, 3, QStringLiteral("Final"));
+        md().nDisplayResolution = 1;
+        CTK_GRndWinDispDlg small(0, 0, 1280, 720, 0, 1, 3, QString());
+        CTK_GRndWinDispDlg_OP copy(0);
+        const Shot shots[] = {
+            {"public 1920", large.grab().toImage(), PublicWinnerLineRect(false, false)},
+            {"public 1280", small.grab().toImage(), PublicWinnerLineRect(true, false)},
+            {"operator", copy.grab().toImage(), OperatorWinnerLineRect(false)},
+        };
+        for (const Shot& s : shots) {
+            SCOPED_TRACE(testing::Message() << s.what << (*code ? " with a code" : " without a code"));
+            const QColor back = s.image.pixelColor(s.line.topLeft() + QPoint(2, 2));
+            EXPECT_EQ(back, ColorFromRef(Scoreboard::SideColour(1, false)));
+            int inkLeft = s.line.right(), inkRight = s.line.left();
+            for (int y = s.line.top(); y <= s.line.bottom(); ++y)
+                for (int x = s.line.left(); x <= s.line.right(); ++x)
+                    if (s.image.pixelColor(x, y) != back) {
+                        inkLeft = std::min(inkLeft, x);
+                        inkRight = std::max(inkRight, x);
+                    }
+            EXPECT_GT(inkLeft, s.line.left() + 4) << "the name reaches the line's left end";
+            EXPECT_LT(inkRight, s.line.right() - 4) << "the name reaches the line's right end";
+            EXPECT_GT(inkRight - inkLeft, s.line.width() / 2) << "the name is not shown across its line";
+        }
+    }
 }
 
 TEST_F(ResultPopupTest, PublicResultShowsTheWinnerLineAndFlag) {
