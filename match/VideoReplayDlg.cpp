@@ -5,6 +5,7 @@
 #include "app/MatchData.h"
 #include "app/Messages.h"
 #include "platform/MessageBox.h"
+#include "screens/OperatorLayout.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,9 +21,13 @@ using namespace VideoReplayDlgRules;
 
 namespace {
 
-const QString kBlue = QStringLiteral("#0000ff");
-const QString kRed = QStringLiteral("#ff0000");
+// The operator screen's side colours, on which white text reads (on pure red it did not); a chosen
+// technique, action or result lights in pure green with black text; the referee's title is a green dark
+// enough for its white text.
+const QString kBlue = OperatorColours::Chung.name();
+const QString kRed = OperatorColours::Hong.name();
 const QString kGreen = QStringLiteral("#00ff00");
+const QString kRefereeGreen = QStringLiteral("#007a1f");
 
 QString Filled(const QString& colour) {
     return QStringLiteral("QPushButton { background-color: %1; color: %2; }")
@@ -46,7 +51,7 @@ CTK_IVRDlg::CTK_IVRDlg(int requester, QWidget* parent) : QDialog(parent) {
     m_title->setAlignment(Qt::AlignCenter);
     const QString& requesterColour = m_choice.requester == 0   ? kBlue
                                      : m_choice.requester == 1 ? kRed
-                                                               : kGreen;
+                                                               : kRefereeGreen;
     m_title->setStyleSheet(QStringLiteral("background-color: %1; color: white;").arg(requesterColour));
 
     m_sides = new QButtonGroup(this);

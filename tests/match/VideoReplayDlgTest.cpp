@@ -4,8 +4,11 @@
 #include "match/VideoReplayDlgRules.h"
 #include "tests/match/DialogHelpers.h"
 #include "tests/match/RecordingView.h"
+#include "tests/support/TextContrast.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -198,6 +201,40 @@ TEST_F(VideoReplayDlgTest, JudgeDrivenMatchesRelabelAndDisableTechniques) {
     prompter.answer(IDYES);
     Click(*dlg, CTK_IVRDlg::IDC_CLOSE);
     Pump();
+}
+
+// Every text of the dialog stands out from what is behind it (4.5:1) for each requester's title and with
+// every choice lit: the sides in their colours, the techniques, actions and results in green. A disabled
+// button (a technique a judge-driven match has not) says nothing to read and is left out.
+TEST_F(VideoReplayDlgTest, EveryTextReadsForEachRequesterAndChoice) {
+    for (const int type : {0, 2}) {
+        md->nCompetitionType = type;
+        for (const int requester : {0, 1, 2}) {
+            for (const int side : {int(CTK_IVRDlg::IDC_BLUE), int(CTK_IVRDlg::IDC_RED)}) {
+                SCOPED_TRACE(testing::Message() << "competition type " << type << ", requester " << requester
+                                                << ", side " << side);
+                CTK_IVRDlg* dlg = Open(requester);
+                for (const int id :
+                     {side, int(kTrunkButton), int(CTK_IVRDlg::IDC_ADD), int(CTK_IVRDlg::IDC_ACCEPT)})
+                    Click(*dlg, id);
+                const QImage shot = dlg->grab().toImage();
+                for (QWidget* w : dlg->findChildren<QWidget*>()) {
+                    const auto* label = qobject_cast<QLabel*>(w);
+                    const auto* button = qobject_cast<QAbstractButton*>(w);
+                    if ((!label && !button) || !w->isVisible() || !w->isEnabled())
+                        continue;
+                    if ((label ? label->text() : button->text()).trimmed().isEmpty())
+                        continue;
+                    const QRect box = QRect(w->mapTo(dlg, QPoint(0, 0)), w->size()).adjusted(3, 3, -3, -3);
+                    EXPECT_GE(InkContrast(shot, box), 4.5)
+                        << (label ? label->text() : button->text()).toStdString();
+                }
+                prompter.answer(IDYES);
+                Click(*dlg, CTK_IVRDlg::IDC_CLOSE);
+                Pump();
+            }
+        }
+    }
 }
 
 // The operator view keeps one dialog, forgets it as it goes, and answers a refused decision with a box.
