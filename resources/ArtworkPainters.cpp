@@ -106,12 +106,19 @@ QImage OperatorBackground(QSize size) {
     return image;
 }
 
+PublicBoardBands PublicBands(QSize size) {
+    const double w = size.width(), h = size.height();
+    const double k = w / 1920.0;
+    const double top = 200 * k;
+    return {QRectF(0, 0, w, top), QRectF(0, top - 6 * k, w, 6 * k), QRectF(w * 0.38, top, w * 0.24, h - top)};
+}
+
 QImage PublicBackground(QSize size, bool reversed, bool roundWin, bool oneJudge) {
     QImage image = Blank(size, QColor(8, 10, 16));
     QPainter p(&image);
     Smooth(p);
     const int w = size.width(), h = size.height();
-    const double k = w / 1920.0;
+    const PublicBoardBands bands = PublicBands(size);
     QColor left = SideColour(reversed ? Side::Hong : Side::Chung);
     QColor right = SideColour(reversed ? Side::Chung : Side::Hong);
     if (roundWin && oneJudge) {
@@ -124,25 +131,21 @@ QImage PublicBackground(QSize size, bool reversed, bool roundWin, bool oneJudge)
         g.setColorAt(toRight ? 0 : 1, colour);
         p.fillRect(rect, g);
     };
-    const double top = 200 * k;
-    half(QRectF(0, top, w * 0.38, h - top), left, false);
-    half(QRectF(w * 0.62, top, w * 0.38, h - top), right, true);
+    const double top = bands.header.bottom();
+    const QRectF column = bands.centreColumn;
+    half(QRectF(0, top, column.left(), h - top), left, false);
+    half(QRectF(column.right(), top, w - column.right(), h - top), right, true);
     // Header band for the title, the contest and the round.
     QLinearGradient header(0, 0, 0, top);
     header.setColorAt(0, QColor(30, 34, 46));
     header.setColorAt(1, QColor(14, 16, 22));
-    p.fillRect(QRectF(0, 0, w, top), header);
-    p.fillRect(QRectF(0, top - 6 * k, w / 2.0, 6 * k), left);
-    p.fillRect(QRectF(w / 2.0, top - 6 * k, w / 2.0, 6 * k), right);
-    // The centre column behind the clock.
-    p.fillRect(QRectF(w * 0.38, top, w * 0.24, h - top), QColor(12, 14, 20));
-    if (roundWin) {
-        // The round table wells.
-        p.setPen(QPen(QColor(255, 255, 255, 60), 2 * k));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(250 * k, 290 * k, 520 * k, 300 * k), 10 * k, 10 * k);
-        p.drawRoundedRect(QRectF(w - 770 * k, 290 * k, 520 * k, 300 * k), 10 * k, 10 * k);
-    }
+    p.fillRect(bands.header, header);
+    const QRectF stripe = bands.stripe;
+    p.fillRect(QRectF(0, stripe.top(), w / 2.0, stripe.height()), left);
+    p.fillRect(QRectF(w / 2.0, stripe.top(), w / 2.0, stripe.height()), right);
+    // The centre column behind the clock. The round table has no frame of its own in the picture: the board
+    // shows its rows only in the rest, and a frame painted all match long crossed the scores.
+    p.fillRect(column, QColor(12, 14, 20));
     return image;
 }
 

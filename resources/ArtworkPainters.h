@@ -15,6 +15,13 @@ QColor SideColour(Side side);
 
 // Full-screen and panel backgrounds.
 QImage OperatorBackground(QSize size);
+// The public board's bands at its size: the header band, the stripe under it in the side colours (drawn
+// inside the header band's foot) and the dark centre column below the header band. The scoreboard keeps its
+// texts clear of the stripe and the column.
+struct PublicBoardBands {
+    QRectF header, stripe, centreColumn;
+};
+PublicBoardBands PublicBands(QSize size);
 QImage PublicBackground(QSize size, bool reversed, bool roundWin, bool oneJudge);
 QImage CentrePanel(QSize size);
 

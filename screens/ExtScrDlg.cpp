@@ -334,8 +334,10 @@ void CExtScrDlg::ShowRoundWinPanel(bool show) {
         for (int row = 0; row < 3; ++row)
             m_roundWinnerMark[0][row] = m_roundWinnerMark[1][row] = 0;
     }
-    for (const int id : {RoundWinsCounterLeft, RoundWinsCounterRight})
+    for (const int id : {RoundWinsCounterLeft, RoundWinsCounterRight, ReplayCardLeft, ReplayCardRight})
         Invalidate(id);
+    for (const bool right : {false, true})
+        InvalidateArea(ReplayCardPictureRect(m_layout, right));
     for (int row = 0; row < 3; ++row) {
         for (const bool right : {false, true}) {
             InvalidateArea(RoundLabelRect(m_layout, row, right));
@@ -356,11 +358,14 @@ void CExtScrDlg::InvalidateHeader() {
 }
 
 void CExtScrDlg::InvalidateMinLevels() {
-    InvalidateArea(Area(LevelBody).adjusted(-10, -10, 10, 10));
-    InvalidateArea(Area(LevelHead).adjusted(-10, -10, 10, 10));
-    // The punch icon stands taller than its area.
+    // The levels with the words over them (left of it on the one-judge board, whose trunk level is larger),
+    // and the punch icon, which stands taller than its area.
     const QRect punch = Area(LevelPunch);
-    InvalidateArea(punch.adjusted(0, -punch.height(), 0, punch.height()));
+    const int pitch = Area(LevelBody).center().x() - Area(LevelHead).center().x();
+    QRect corner = Area(LevelBody).united(Area(LevelHead)).united(punch).adjusted(-2 * pitch, 0, 10, 0);
+    corner.setTop(0);
+    corner.setBottom(punch.bottom() + punch.height());
+    InvalidateArea(corner);
 }
 
 void CExtScrDlg::InvalidateHitCounts() {

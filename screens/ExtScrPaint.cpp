@@ -337,23 +337,18 @@ void CExtScrDlg::PaintHeader(QPainter& p, const MatchData& md) {
     for (const bool right : {false, true}) {
         const TTK_Player& player = md.aPlayer[PlayerAt(right, reversed)];
         const bool hasRow = player.nNation != 0;
-        // Without a nation row the team text stands above the name, in the name column.
-        QRect nation = Area(right ? NationRight : NationLeft);
-        QRect name = Area(right ? NameRight : NameLeft);
-        if (!hasRow) {
-            const bool small = m_layout == Layout::Small;
-            const int x = name.x();
-            nation = small ? QRect(x, 77, 455, 61) : QRect(x, 118, 720, 89);
-            name = small ? QRect(x, 138, 455, 61) : QRect(x, 207, 720, 89);
-        }
-        // The two sides' name columns meet at the middle: a margin keeps their texts apart.
-        const int margin = SizeOf(m_layout).width() / 80;
-        name.adjust(margin, 0, -margin, 0);
+        // The name stands on its own side below the stripe, clear of the centre column, so the two names
+        // never read as one line; without a nation row the team text stands above the stripe in the name
+        // column.
+        const QRect nation = hasRow ? Area(right ? NationRight : NationLeft) : TeamTextRect(m_layout, right);
+        QFont nationFont = FontOf(m_layout, hasRow ? kNationFont : kCaptionFont);
+        // The team text's band above the stripe is low: Hangul and Chinese letters, taller than Latin
+        // capitals, keep inside it.
         if (!hasRow)
-            nation.adjust(margin, 0, -margin, 0);
-        PlainText(p, nation, FontOf(m_layout, hasRow ? kNationFont : kCaptionFont), kWhite,
-                  RecordText(player.szNationCode));
-        PlainText(p, name, FontOf(m_layout, kNameFont), kWhite, RecordText(player.szName));
+            nationFont.setPixelSize(std::min(nationFont.pixelSize(), nation.height() * 7 / 10));
+        PlainText(p, nation, nationFont, kWhite, RecordText(player.szNationCode));
+        PlainText(p, NameTextRect(m_layout, right), FontOf(m_layout, kNameFont), kWhite,
+                  RecordText(player.szName));
     }
     PaintMinLevels(p, md);
 }
@@ -364,23 +359,39 @@ void CExtScrDlg::PaintMinLevels(QPainter& p, const MatchData& md) {
     const QString body = running ? QString::number(md.nLevelBody) : QString();
     const QString head = running && md.nCompetitionType != 2 ? QString::number(md.nLevelHead) : QString();
     const QRect bodyArea = Area(LevelBody);
+    // Each level says which protector it is for: a word over it, or the fist that the punch level stands on.
+    // Between matches there is no level, and no word or fist either.
+    const QFont captionFont = FontOf(m_layout, kBandCaptionFont);
+    const int pitch = Area(LevelBody).center().x() - Area(LevelHead).center().x();
+    const auto caption = [&](const QRect& area, const QString& word) {
+        if (!running || word.isEmpty())
+            return;
+        const int height = area.top() - 2;
+        PlainText(p, QRect(area.center().x() - pitch / 2 + 2, 1, pitch - 4, height), captionFont, kWhite,
+                  word);
+    };
     if (m_layout == Layout::RoundWinOneJudge) {
         const QRect at = bodyArea.translated(7, -19);
         OutlinedText(p, body, size * 3 / 2, at.center().x() + 0.5, at.top());
+        // The larger number leaves no room above it: its word stands to its left.
+        if (running)
+            PlainText(p, QRect(at.center().x() - 2 * pitch, at.top(), 3 * pitch / 2, size * 3 / 2),
+                      captionFont, kWhite, QStringLiteral("TRUNK"), Qt::AlignRight | Qt::AlignVCenter);
         return;
     }
     OutlinedText(p, body, size, bodyArea.center().x() + 0.5, bodyArea.top());
+    caption(bodyArea, QStringLiteral("TRUNK"));
     const QRect headArea = Area(LevelHead);
     OutlinedText(p, head, size, headArea.center().x() + 0.5, headArea.top());
-    if (md.bUsePunch) {
+    caption(headArea, head.isEmpty() ? QString() : QStringLiteral("HEAD"));
+    if (md.bUsePunch && running) {
         const QRect punch = Area(LevelPunch);
         if (const auto icon = m_images.find(1037); icon != m_images.end()) {
             const int top = punch.top() - static_cast<int>(punch.height() / 1.4);
             p.drawImage(QRect(punch.left(), top, punch.width(), static_cast<int>(punch.height() * 2.2)),
                         icon->second);
         }
-        const QString level = running ? QString::number(md.nLevelPunch) : QString();
-        OutlinedText(p, level, size, punch.center().x() + 0.5, punch.top());
+        OutlinedText(p, QString::number(md.nLevelPunch), size, punch.center().x() + 0.5, punch.top());
     }
 }
 
@@ -481,6 +492,10 @@ void CExtScrDlg::PaintVideoReplayCards(QPainter& p, const MatchData& md) {
     const bool small = m_layout == Layout::Small;
     const auto card = m_images.find(small ? 681 : 437);
     if (card == m_images.end())
+        return;
+    // In the rest of the round-win system the rounds-won counters and the round table take the cards' place;
+    // a card half under a counter read as part of it.
+    if (m_bRoundWinPanel)
         return;
     const QFont font = FontOf(m_layout, kCardFont);
     for (const bool right : {false, true}) {
@@ -646,10 +661,13 @@ void CExtScrDlg::PaintControls(QPainter& p, const MatchData& md) {
             BoxText(p, Area(TagLeft), font, kYellow, sideColour[0], m_strTag[0]);
             BoxText(p, Area(TagRight), font, kYellow, sideColour[1], m_strTag[1]);
         }
-        BoxText(p, Area(TeamPenaltyLeft), font, kYellow, sideColour[0],
-                QString::number(TeamPenaltyTotal(md, PlayerAt(false, reversed))));
-        BoxText(p, Area(TeamPenaltyRight), font, kYellow, sideColour[1],
-                QString::number(TeamPenaltyTotal(md, PlayerAt(true, reversed))));
+        // The team's gam-jeoms over the regular rounds, named over their boxes.
+        for (const bool right : {false, true}) {
+            const QRect box = Area(right ? TeamPenaltyRight : TeamPenaltyLeft);
+            BoxText(p, box, font, kYellow, sideColour[right ? 1 : 0],
+                    QString::number(TeamPenaltyTotal(md, PlayerAt(right, reversed))));
+            PaintBandCaption(p, box, QStringLiteral("TEAM GJ"));
+        }
     }
 }
 

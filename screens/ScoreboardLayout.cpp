@@ -1,7 +1,9 @@
 #include "screens/ScoreboardLayout.h"
 
 #include "app/MatchData.h"
+#include "resources/ArtworkPainters.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Scoreboard {
@@ -95,13 +97,64 @@ QRect AreaRect(Layout layout, int id) {
     for (const AreaRow& row : kAreas) {
         if (row.id != id)
             continue;
+        QRect rect = row.large;
         if (layout == Layout::Small)
-            return row.small.width() == -1 ? TwoThirds(row.large) : row.small;
-        if (layout == Layout::RoundWinOneJudge && !row.roundWin.isNull())
-            return row.roundWin;
-        return row.large;
+            rect = row.small.width() == -1 ? TwoThirds(row.large) : row.small;
+        else if (layout == Layout::RoundWinOneJudge && !row.roundWin.isNull())
+            rect = row.roundWin;
+        // The rounds-won counters fill their boxes with the side's colour: each stays on its own side.
+        if (id == RoundWinsCounterLeft || id == RoundWinsCounterRight)
+            rect = ClearOfCentre(layout, rect, id == RoundWinsCounterRight);
+        return rect;
     }
     return {};
+}
+
+QRect ClearOfCentre(Layout layout, QRect rect, bool right) {
+    const QRect column = CentreColumnRect(layout);
+    const int gap = SizeOf(layout).width() / 200;
+    if (right)
+        rect.setLeft(std::max(rect.left(), column.right() + 1 + gap));
+    else
+        rect.setRight(std::min(rect.right(), column.left() - 1 - gap));
+    return rect;
+}
+
+QRect StripeRect(Layout layout) {
+    return ArtworkPaint::PublicBands(SizeOf(layout)).stripe.toAlignedRect();
+}
+
+QRect CentreColumnRect(Layout layout) {
+    return ArtworkPaint::PublicBands(SizeOf(layout)).centreColumn.toAlignedRect();
+}
+
+namespace {
+
+// The name column of a side, narrowed to the side's own half: it ends a margin short of the centre column.
+QRect OwnSide(Layout layout, bool right, int top, int bottom) {
+    const QRect column = AreaRect(layout, right ? NameRight : NameLeft);
+    const QRect centre = CentreColumnRect(layout);
+    const int margin = SizeOf(layout).width() / 80;
+    const int left = right ? std::max(column.left(), centre.right() + 1) + margin : column.left() + margin;
+    const int rightEdge =
+        right ? column.right() - margin : std::min(column.right(), centre.left() - 1) - margin;
+    return QRect(QPoint(left, top), QPoint(rightEdge, bottom));
+}
+
+int Gap(Layout layout) {
+    return SizeOf(layout).height() / 270; // 2 px at 720 lines, 4 at 1080
+}
+
+} // namespace
+
+QRect NameTextRect(Layout layout, bool right) {
+    const QRect column = AreaRect(layout, right ? NameRight : NameLeft);
+    return OwnSide(layout, right, StripeRect(layout).bottom() + 1 + Gap(layout), column.bottom());
+}
+
+QRect TeamTextRect(Layout layout, bool right) {
+    const QRect column = AreaRect(layout, right ? NameRight : NameLeft);
+    return OwnSide(layout, right, column.top(), StripeRect(layout).top() - 1 - Gap(layout));
 }
 
 QRect ReplayCardPictureRect(Layout layout, bool right) {
@@ -134,34 +187,57 @@ bool ValidRow(int row) {
     return row >= 0 && row < 3;
 }
 
+// The round table stands on the two sides: a cell that would reach into the centre column ends a gap short
+// of it, and a mark that would straddle its edge moves onto its own side.
+int ColumnGap(Layout layout) {
+    return SizeOf(layout).width() / 200;
+}
+
+QRect CellOnOwnSide(Layout layout, const QRect& cell, bool right) {
+    return ClearOfCentre(layout, cell, right);
+}
+
+QRect MarkOnOwnSide(Layout layout, const QRect& mark, bool right) {
+    const QRect column = CentreColumnRect(layout);
+    if (right)
+        return mark.translated(std::max(0, column.right() + 1 + ColumnGap(layout) - mark.left()), 0);
+    return mark.translated(std::min(0, column.left() - 1 - ColumnGap(layout) - mark.right()), 0);
+}
+
 } // namespace
 
 QRect RoundLabelRect(Layout layout, int row, bool right) {
     if (!ValidRow(row))
         return {};
     const RoundRows r = RoundRowsOf(layout);
-    return QRect(QPoint(r.x[right ? 2 : 0], right ? r.yRight[row] : r.yLeft[row]), r.label);
+    return CellOnOwnSide(
+        layout, QRect(QPoint(r.x[right ? 2 : 0], right ? r.yRight[row] : r.yLeft[row]), r.label), right);
 }
 
 QRect RoundScoreRect(Layout layout, int row, bool right) {
     if (!ValidRow(row))
         return {};
     const RoundRows r = RoundRowsOf(layout);
-    return QRect(QPoint(r.x[right ? 3 : 1], right ? r.yRight[row] : r.yLeft[row]), r.score);
+    return CellOnOwnSide(
+        layout, QRect(QPoint(r.x[right ? 3 : 1], right ? r.yRight[row] : r.yLeft[row]), r.score), right);
 }
 
 QRect RoundWinnerMarkRect(Layout layout, int row, bool right) {
     if (!ValidRow(row))
         return {};
+    QRect mark;
     switch (layout) {
     case Layout::Small:
-        return QRect(right ? 1040 : 420, 200 + 67 * row, 65, 65);
+        mark = QRect(right ? 1040 : 420, 200 + 67 * row, 65, 65);
+        break;
     case Layout::Large:
-        return QRect(right ? 1590 : 655, (right ? 308 : 310) + 92 * row, 80, 80);
+        mark = QRect(right ? 1590 : 655, (right ? 308 : 310) + 92 * row, 80, 80);
+        break;
     case Layout::RoundWinOneJudge:
+        mark = QRect(right ? 1650 : 655, 290 + 92 * row, 80, 80);
         break;
     }
-    return QRect(right ? 1650 : 655, 290 + 92 * row, 80, 80);
+    return MarkOnOwnSide(layout, mark, right);
 }
 
 QRect RoundWinMarkRect(Layout layout, int mark, bool right) {

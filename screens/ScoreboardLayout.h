@@ -80,6 +80,19 @@ QSize SizeOf(Layout layout);
 // The rectangle of an area; an empty rectangle for an id the layout does not have.
 QRect AreaRect(Layout layout, int id);
 
+// The board's own artwork that texts keep clear of: the stripe in the side colours under the header band,
+// and the dark column down the middle below it (the pixels they cover, rounded outwards).
+QRect StripeRect(Layout layout);
+QRect CentreColumnRect(Layout layout);
+// A rectangle of the side drawn left or right cut to end a gap short of the centre column.
+QRect ClearOfCentre(Layout layout, QRect rect, bool right);
+
+// Where the player drawn left or right has the name drawn: inside the name column, on the player's own side
+// of the centre column, below the stripe. Without a nation row the team text takes the name column above
+// the stripe (TeamTextRect). Each keeps a margin from the stripe, the column and its own ends.
+QRect NameTextRect(Layout layout, bool right);
+QRect TeamTextRect(Layout layout, bool right);
+
 // The video-replay card's picture on the side drawn left or right; its caption is the area ReplayCard*.
 QRect ReplayCardPictureRect(Layout layout, bool right);
 

@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/ColorRef.h"
 #include "app/MatchData.h"
+#include "app/PngResource.h"
 #include "controls/AnimatedPicture.h"
 #include "platform/TickSource.h"
 #include "screens/ExtScrDlg.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -512,6 +514,153 @@ TEST_F(ScoreboardTest, EachLayoutPaintsItsAreasAtTheirPlaces) {
             for (int x = score.left(); x < score.right() && !white; x += 2)
                 white = shot.pixelColor(x, y) == QColor(Qt::white);
         EXPECT_TRUE(white);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// In the rest of the round-win system the round table, the rounds-won counters and the round winners' marks
+// stand on their own sides, clear of the dark centre column (a mark no longer straddles its edge), and the
+// counters take the video-replay cards' place: no card is painted under them. The board's picture has no
+// frame of a round table that is not shown: below its header band each side is one band of colour from
+// top to bottom, with nothing drawn across it (a frame crossed the scores and "Time out" all match long).
+TEST_F(ScoreboardTest, TheRoundTableStandsOnItsSidesAndNothingUnshownIsPainted) {
+    for (const int id : {936, 937, 1026, 1027, 950, 952}) {
+        SCOPED_TRACE(id);
+        const std::unique_ptr<QImage> picture = LoadBitmapResource(id);
+        ASSERT_TRUE(picture);
+        const Layout shape = picture->width() == 1280 ? Layout::Small : Layout::Large;
+        const QRect column = CentreColumnRect(shape);
+        const int first = StripeRect(shape).bottom() + 2;
+        for (int y = first; y < picture->height(); ++y)
+            for (const int x : {column.left() / 3, column.left() * 2 / 3, column.left() - 3,
+                                column.right() + 3, (column.right() + picture->width()) / 2})
+                ASSERT_EQ(picture->pixel(x, y), picture->pixel(x, first)) << x << ", " << y;
+    }
+    struct Case {
+        const char* what;
+        int resolution, judges;
+    };
+    for (const Case& c : {Case{"1920", 0, 3}, Case{"1920, one judge", 0, 1}, Case{"1280", 1, 3}}) {
+        SCOPED_TRACE(c.what);
+        md().nDisplayResolution = c.resolution;
+        md().nJudgeNumber = c.judges;
+        md().nCompetitionRule = 1;
+        md().nCurRound = 2;
+        md().nRoundWinner[0] = 1;
+        md().nRoundWinner[1] = 2;
+        md().aSide[0].nRoundWins = md().aSide[1].nRoundWins = 1;
+        md().nGameState = 6;
+        md().bRoundTableShown = 1; // as the operator view sets it in the rest
+        const Layout shape = LayoutOf(md());
+        const QRect column = CentreColumnRect(shape);
+        for (const bool right : {false, true}) {
+            std::vector<QRect> table = {
+                AreaRect(shape, right ? RoundWinsCounterRight : RoundWinsCounterLeft)};
+            for (int row = 0; row < 3; ++row)
+                table.insert(table.end(),
+                             {RoundLabelRect(shape, row, right), RoundScoreRect(shape, row, right),
+                              RoundWinnerMarkRect(shape, row, right)});
+            for (const QRect& r : table) {
+                EXPECT_FALSE(r.intersects(column)) << r.x() << ", " << r.y() << " reaches the centre column";
+                EXPECT_TRUE(right ? r.left() > column.right() : r.right() < column.left());
+            }
+        }
+        // The same rest with and without replay requests left: the picture is the same.
+        board.reset();
+        md().aSide[0].nVRRemain = md().aSide[1].nVRRemain = 0;
+        Board().ApplyResolution();
+        Board().ApplyClockMode();
+        ASSERT_TRUE(Board().RoundWinPanelShown());
+        const QImage without = Render();
+        board.reset();
+        md().aSide[0].nVRRemain = md().aSide[1].nVRRemain = 1;
+        Board().ApplyResolution();
+        Board().SetVideoReplayTexts(QStringLiteral("1"), QStringLiteral("1"), 0);
+        Board().ApplyClockMode();
+        const QImage with = Render();
+        for (const bool right : {false, true}) {
+            const QRect card = ReplayCardPictureRect(shape, right);
+            EXPECT_TRUE(with.copy(card) == without.copy(card))
+                << "a video-replay card is painted in the rest";
+        }
+        // Once the next round runs, the cards are back where the counters stood.
+        md().nGameState = 3;
+        md().bRoundTableShown = 0;
+        Board().ApplyClockMode();
+        const QImage running = Render();
+        for (const bool right : {false, true}) {
+            const QRect card = ReplayCardPictureRect(shape, right);
+            EXPECT_FALSE(running.copy(card) == without.copy(card)) << "no card while the round runs";
+        }
+        board.reset();
+    }
+}
+
+// The levels in the top right corner say what they are: a word over each, the fist under the punch level,
+// and the one-judge board's larger trunk level its word to its left; between matches, when there is no
+// level, there is no word and no fist either. The team matches' gam-jeom totals beside the tags are named.
+TEST_F(ScoreboardTest, TheLevelsAndTheTeamTotalsSayWhatTheyCount) {
+    md().nLevelBody = 21;
+    md().nLevelHead = 14;
+    md().nLevelPunch = 1;
+    md().bUsePunch = 1;
+    struct Case {
+        const char* what;
+        int resolution, rule, judges;
+        std::vector<const char*> words;
+    };
+    const Case cases[] = {
+        {"1920", 0, 0, 3, {"TRUNK", "HEAD"}},
+        {"1280", 1, 0, 3, {"TRUNK", "HEAD"}},
+        {"1920, one judge", 0, 1, 1, {"TRUNK"}},
+    };
+    for (const Case& c : cases) {
+        for (const int state : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", game state " << state);
+            md().nDisplayResolution = c.resolution;
+            md().nCompetitionRule = c.rule;
+            md().nJudgeNumber = c.judges;
+            md().nGameState = state;
+            md().nCompetitionType = 1;
+            board.reset();
+            Board().ApplyResolution();
+            const QImage shown = Render();
+            const Layout shape = LayoutOf(md());
+            const QRect corner(AreaRect(shape, LevelPunch).left() - 200, 0, 400,
+                               AreaRect(shape, LevelBody).bottom());
+            std::vector<QString> words;
+            for (const CExtScrDlg::DrawnText& t : Board().DrawnTexts())
+                if (corner.intersects(t.area) && t.area != AreaRect(shape, Title) &&
+                    t.area.top() < AreaRect(shape, Title).bottom())
+                    words.push_back(t.text);
+            std::vector<QString> want;
+            if (state != 0)
+                for (const char* w : c.words)
+                    want.push_back(QString::fromLatin1(w));
+            EXPECT_EQ(words, want);
+            // Each team total has its name over its box.
+            for (const bool right : {false, true}) {
+                const QRect box = AreaRect(shape, right ? TeamPenaltyRight : TeamPenaltyLeft);
+                bool named = false;
+                for (const CExtScrDlg::DrawnText& t : Board().DrawnTexts())
+                    named |= t.text == QStringLiteral("TEAM GJ") && t.area.bottom() < box.top() &&
+                             t.area.left() >= box.left() && t.area.right() <= box.right();
+                EXPECT_TRUE(named) << (right ? "right" : "left");
+            }
+            // The fist shows only with its level.
+            const QRect punch = AreaRect(shape, LevelPunch);
+            if (c.judges == 3) {
+                md().bUsePunch = 0;
+                board.reset();
+                Board().ApplyResolution();
+                const QImage noFist = Render();
+                md().bUsePunch = 1;
+                EXPECT_EQ(shown.copy(punch) == noFist.copy(punch), state == 0);
+            }
+        }
     }
 }
 

@@ -101,60 +101,84 @@ TEST_F(ScoreboardTextLayoutTest, LongNamesStayInTheirBoxesAndEveryTextCanBeRead)
          "\xe5\x8c\x97"},
     };
     MatchData& md = *g_pMatchData;
+    // A nation row for each player, whose flag file shows nothing (the flags are not what is measured).
+    md.nNationCount = 3;
+    for (const int row : {1, 2})
+        PutWide(md.aNation[row].wszField[3], QStringLiteral("none.gif"));
     for (const Layout& layout : layouts) {
         for (const int team : {0, 1}) {
-            for (const Names& n : names) {
-                SCOPED_TRACE(testing::Message() << n.script << " names on the " << layout.name << " board"
-                                                << (team ? ", a team match" : ""));
-                md.nCompetitionType = team;
-                md.nDisplayResolution = layout.resolution;
-                md.nCompetitionRule = layout.rule;
-                md.nJudgeNumber = layout.judges;
-                const QSize size = layout.resolution == 1 ? QSize(1280, 720) : QSize(1920, 1080);
-                md.nExtScrWidth = size.width();
-                md.nExtScrHeight = size.height();
-                Put(md.aPlayer[0].szName, n.chung);
-                Put(md.aPlayer[1].szName, n.hong);
-                Put(md.aPlayer[0].szNationCode, n.chungTeam);
-                Put(md.aPlayer[1].szNationCode, n.hongTeam);
-                CExtScrDlg board;
-                board.resize(size);
-                board.SetScores(12, 7, 0);
-                board.SetRoundText(2);
-                board.ApplyClockMode();
-                board.SetClockText(QStringLiteral("1:23"));
-                const QImage shown = board.grab().toImage();
-                const std::vector<CExtScrDlg::DrawnText>& texts = board.DrawnTexts();
-                ASSERT_FALSE(texts.empty());
-                bool namesShown[2] = {};
-                for (const CExtScrDlg::DrawnText& t : texts) {
-                    const std::string what = t.text.toStdString();
-                    SCOPED_TRACE(what);
-                    for (int side = 0; side < 2; ++side) {
-                        const QString name = QString::fromUtf8(side == 0 ? n.chung : n.hong);
-                        if (t.text.startsWith(name.left(3)))
-                            namesShown[side] = true;
-                    }
-                    EXPECT_TRUE(t.area.contains(t.box)) << "leaves its area";
-                    // The cards' own captions aside, no box lies on a video-replay card.
+            for (const int nations : {0, 1}) {
+                for (const Names& n : names) {
+                    SCOPED_TRACE(testing::Message() << n.script << " names on the " << layout.name << " board"
+                                                    << (team ? ", a team match" : "")
+                                                    << (nations ? ", with nations" : ", without nations"));
+                    md.nCompetitionType = team;
+                    md.aPlayer[0].nNation = nations ? 1 : 0;
+                    md.aPlayer[1].nNation = nations ? 2 : 0;
+                    md.nDisplayResolution = layout.resolution;
+                    md.nCompetitionRule = layout.rule;
+                    md.nJudgeNumber = layout.judges;
+                    const QSize size = layout.resolution == 1 ? QSize(1280, 720) : QSize(1920, 1080);
+                    md.nExtScrWidth = size.width();
+                    md.nExtScrHeight = size.height();
+                    Put(md.aPlayer[0].szName, n.chung);
+                    Put(md.aPlayer[1].szName, n.hong);
+                    // A nation row gives its three-letter code; without one the team text stands there.
+                    Put(md.aPlayer[0].szNationCode, nations ? "KOR" : n.chungTeam);
+                    Put(md.aPlayer[1].szNationCode, nations ? "JOR" : n.hongTeam);
+                    CExtScrDlg board;
+                    board.resize(size);
+                    board.SetScores(12, 7, 0);
+                    board.SetRoundText(2);
+                    board.ApplyClockMode();
+                    board.SetClockText(QStringLiteral("1:23"));
+                    const QImage shown = board.grab().toImage();
+                    const std::vector<CExtScrDlg::DrawnText>& texts = board.DrawnTexts();
+                    ASSERT_FALSE(texts.empty());
+                    bool namesShown[2] = {};
                     const Scoreboard::Layout shape = LayoutOf(md);
-                    const bool caption = t.area == AreaRect(shape, ReplayCardLeft) ||
-                                         t.area == AreaRect(shape, ReplayCardRight);
-                    for (const bool right : {false, true})
-                        EXPECT_FALSE(!caption && t.area.intersects(ReplayCardPictureRect(shape, right)))
-                            << "its box lies on a video-replay card";
-                    EXPECT_GE(t.pixelSize * 100, size.height() * 2) << "under 2 % of the board's height";
-                    EXPECT_GE(ContrastBehind(shown, t.box, ColorFromRef(t.colour)), 4.5);
-                    for (const CExtScrDlg::DrawnText& other : texts) {
-                        // Apart by a gap the stands see, not only not overlapping.
-                        const int gap = size.width() / 200;
-                        if (&other != &t) {
-                            EXPECT_FALSE(t.box.adjusted(-gap, -gap, gap, gap).intersects(other.box))
-                                << "runs into " << other.text.toStdString();
+                    for (const CExtScrDlg::DrawnText& t : texts) {
+                        const std::string what = t.text.toStdString();
+                        SCOPED_TRACE(what);
+                        for (int side = 0; side < 2; ++side) {
+                            const QString name = QString::fromUtf8(side == 0 ? n.chung : n.hong);
+                            const QString teamText = QString::fromUtf8(side == 0 ? n.chungTeam : n.hongTeam);
+                            const bool isName = t.text.startsWith(name.left(3));
+                            if (isName)
+                                namesShown[side] = true;
+                            // A name, and a team text standing in the name column, lie inside their own side:
+                            // clear of the stripe under the header band and of the dark centre column, so the
+                            // stripe never strikes through them and the two sides never read as one line.
+                            if (isName || (!nations && t.text.startsWith(teamText.left(2)))) {
+                                EXPECT_FALSE(t.box.intersects(StripeRect(shape)))
+                                    << "the stripe strikes through it";
+                                EXPECT_FALSE(t.box.intersects(CentreColumnRect(shape)))
+                                    << "it runs over the centre";
+                                const int middle = size.width() / 2;
+                                EXPECT_TRUE(side == 0 ? t.box.right() < middle : t.box.left() > middle)
+                                    << "it is not on its own side";
+                            }
+                        }
+                        EXPECT_TRUE(t.area.contains(t.box)) << "leaves its area";
+                        // The cards' own captions aside, no box lies on a video-replay card.
+                        const bool caption = t.area == AreaRect(shape, ReplayCardLeft) ||
+                                             t.area == AreaRect(shape, ReplayCardRight);
+                        for (const bool right : {false, true})
+                            EXPECT_FALSE(!caption && t.area.intersects(ReplayCardPictureRect(shape, right)))
+                                << "its box lies on a video-replay card";
+                        EXPECT_GE(t.pixelSize * 100, size.height() * 2) << "under 2 % of the board's height";
+                        EXPECT_GE(ContrastBehind(shown, t.box, ColorFromRef(t.colour)), 4.5);
+                        for (const CExtScrDlg::DrawnText& other : texts) {
+                            // Apart by a gap the stands see, not only not overlapping.
+                            const int gap = size.width() / 200;
+                            if (&other != &t) {
+                                EXPECT_FALSE(t.box.adjusted(-gap, -gap, gap, gap).intersects(other.box))
+                                    << "runs into " << other.text.toStdString();
+                            }
                         }
                     }
+                    EXPECT_TRUE(namesShown[0] && namesShown[1]) << "both names are on the board";
                 }
-                EXPECT_TRUE(namesShown[0] && namesShown[1]) << "both names are on the board";
             }
         }
     }
