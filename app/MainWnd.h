@@ -163,6 +163,7 @@ public:
     void ShowRoundBreakdown(); // also sets each side's nScore to the sum of its round scores
     void ShowRoundLeader();    // round-win system only; sets nRoundLeader
     void HideRoundLeader();    // and no leader in nRoundLeader
+    void ShowLeaderMarks();    // the mark under the leader's score, while the scores are shown
     void ShowRoundWinners(int show);
     void ClearRoundWins();
     void ShowReplayQuota(int chung, int hong);

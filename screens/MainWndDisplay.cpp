@@ -543,6 +543,7 @@ void CMainWnd::UpdateStateDisplay() {
         // The round table takes the place of the scores, as on the public scoreboard.
         ShowDlgItem(ScoreChung, !md.bRoundTableShown);
         ShowDlgItem(ScoreHong, !md.bRoundTableShown);
+        ShowLeaderMarks();
     };
     timeout->setText(QStringLiteral("Time out"));
     if (state == 5 || state == 6 || state == 14) {
@@ -1005,14 +1006,22 @@ void CMainWnd::ShowRoundLeader() {
         return;
     MatchData& md = *g_pMatchData;
     md.nRoundLeader = DecideRoundLeader(md);
-    ShowDlgItem(LeaderChung, md.nRoundLeader == 1);
-    ShowDlgItem(LeaderHong, md.nRoundLeader == 2);
+    ShowLeaderMarks();
     SetColours(Static(ScoreChung), md.nRoundLeader == 1 ? OperatorColours::Leading : QColor(Qt::white),
                OperatorColours::Chung);
     SetColours(Static(ScoreHong), md.nRoundLeader == 2 ? OperatorColours::Leading : QColor(Qt::white),
                OperatorColours::Hong);
     if (m_pExtScrDlg)
         m_pExtScrDlg->InvalidateScores();
+}
+
+void CMainWnd::ShowLeaderMarks() {
+    // The mark underlines the leader's score: where the round table stands in the scores' place (the round's
+    // end, its result, the rest), there is no score for it to mark.
+    const MatchData* md = g_pMatchData;
+    const bool scoresShown = md && !md->bRoundTableShown;
+    ShowDlgItem(LeaderChung, scoresShown && md->nRoundLeader == 1);
+    ShowDlgItem(LeaderHong, scoresShown && md->nRoundLeader == 2);
 }
 
 void CMainWnd::HideRoundLeader() {

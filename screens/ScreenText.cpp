@@ -42,7 +42,7 @@ std::u16string ScreenText::Number(int value) {
 }
 
 std::u16string ScreenText::Round(int round, int gameState) {
-    return gameState == 0 ? std::u16string() : Number(round);
+    return gameState == 0 || round < 1 ? std::u16string() : Number(round);
 }
 
 std::u16string ScreenText::ReplayCount(int remaining, int quota) {

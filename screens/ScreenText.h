@@ -16,7 +16,7 @@ public:
     static std::u16string Score(int value);
     // A plain counter: "%d".
     static std::u16string Number(int value);
-    // The round number "%d", empty before the match (game state 0).
+    // The round number "%d", empty before the match (game state 0) and before its first round.
     static std::u16string Round(int round, int gameState);
     // The replay-request count beside a side's replay card: "%d" when the quota in force allows two or more
     // requests and at least one is left, else empty.

@@ -1,9 +1,9 @@
 // Writes PNG pictures of the operator screen in its main states, offscreen, so anyone can look at the screen
 // without a display: no match, a loaded match, a running round with scores and penalties, a decision; then
-// the public scoreboard of the running round at both sizes, with the sides as they are and exchanged, and in
-// the one-judge round-win layout; then the decision pop-ups (superiority in both forms, the public round and
-// match results, the operator's copy) and the public video-replay screen; last a team match with long names
-// and no nations.
+// the public scoreboard of the running round at both sizes, with the sides as they are and exchanged, and the
+// rest of the round-win system with one judge and with three; then the decision pop-ups (superiority in both
+// forms, the public round and match results, the operator's copy) and the public video-replay screen; last a
+// team match in the round-win system's rest, and one with long names and no nations.
 //
 //     operator-screenshots FOLDER
 //
@@ -258,6 +258,19 @@ int main(int argc, char** argv) {
             board.resize(md.nExtScrWidth, md.nExtScrHeight);
             AwaitFlags(board);
             ok &= Shoot(board, out, "9-scoreboard-round-win-rest");
+            // The same rest with three judges: the round table, its marks and the rounds-won counters.
+            md.nJudgeNumber = 3;
+            md.bRoundTableShown = 1;
+            CExtScrDlg three;
+            three.ApplyResolution();
+            three.ApplyReverseScreen(0);
+            three.SetClockText(QStringLiteral("0:45"));
+            three.ApplyClockMode();
+            three.SetRoundText(2);
+            three.resize(md.nExtScrWidth, md.nExtScrHeight);
+            AwaitFlags(three);
+            ok &= Shoot(three, out, "9b-scoreboard-round-win-rest-1920");
+            md.bRoundTableShown = 0;
             md.nCompetitionRule = 0;
             md.nJudgeNumber = 3;
             md.nGameState = 3;
@@ -302,6 +315,31 @@ int main(int argc, char** argv) {
         view->ShowRoundNumber(3);
         view->UpdateStateDisplay();
         ok &= Shoot(*view, out, "4-decision");
+
+        // A team match under the round-win system in the rest after round 1, Chung leading the round
+        // before it ended: the round table in the scores' place, the team buttons uncovered.
+        {
+            md.nCompetitionType = 1;
+            md.nCompetitionRule = 1;
+            md.nCurRound = 1;
+            md.nGameState = 3;
+            view->ShowTeamControls();
+            view->ShowRoundLeader();
+            md.nGameState = 6;
+            md.nRoundWinner[0] = 1;
+            md.aSide[0].nRoundWins = 1;
+            view->ShowRoundWinners(1);
+            view->ShowClockSeconds(45);
+            view->UpdateStateDisplay();
+            ok &= Shoot(*view, out, "17-team-round-win-rest");
+            md.nCompetitionRule = 0;
+            md.nRoundWinner[0] = 0;
+            md.aSide[0].nRoundWins = 0;
+            md.nGameState = 11;
+            md.nCurRound = 3;
+            view->HideRoundLeader();
+            view->UpdateStateDisplay();
+        }
 
         // A team match whose members have long names and no nation row.
         md.nCompetitionType = 1;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QImage>
 
 #include <cmath>
 #include <cstring>
@@ -289,6 +290,51 @@ TEST_F(OperatorScreenTest, TheRoundTableTakesThePlaceOfTheScores) {
     md().nGameState = 3;
     view->UpdateStateDisplay();
     EXPECT_TRUE(view->GetDlgItem(ScoreChung)->isVisibleTo(view.get()));
+}
+
+// A team match under the round-win system, round by round: whatever the state, nothing the screen shows
+// covers another shown control (the round table covered the tag buttons in the rest), and the round leader's
+// mark under a score shows only with that score: it never stands alone where the round table has taken the
+// scores' place (the round's end, its result, the rest).
+TEST_F(OperatorScreenTest, InEveryStateNothingCoversTheTeamButtonsAndTheLeaderMarkHasItsScore) {
+    md().nCompetitionType = 1;
+    md().nCompetitionRule = 1;
+    md().nCurRound = 1;
+    md().aSide[0].nRoundScore[0] = 3; // Chung leads the round
+    view->ShowTeamControls();
+    for (const int state : {3, 8, 5, 6, 14, 15, 3}) {
+        SCOPED_TRACE(testing::Message() << "game state " << state);
+        md().nGameState = state;
+        view->ShowRoundLeader();
+        view->UpdateStateDisplay();
+        std::vector<QWidget*> shown;
+        for (const ControlPlace& place : OperatorLayout::Controls())
+            if (QWidget* w = view->GetDlgItem(place.id); w && w->isVisibleTo(view.get()))
+                shown.push_back(w);
+        for (QWidget* a : shown)
+            for (QWidget* b : shown)
+                if (a < b) {
+                    EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                        << a->objectName().toStdString() << " and " << b->objectName().toStdString();
+                }
+        const bool scoreShown = view->GetDlgItem(ScoreChung)->isVisibleTo(view.get());
+        EXPECT_EQ(view->GetDlgItem(LeaderChung)->isVisibleTo(view.get()), scoreShown);
+        EXPECT_FALSE(view->GetDlgItem(LeaderHong)->isVisibleTo(view.get()));
+    }
+}
+
+// A contest loaded and not yet started has no round: the operator screen paints no "ROUND 0" where the arena
+// shows no round number either.
+TEST_F(OperatorScreenTest, ALoadedContestShowsNoRoundZero) {
+    const QRect round = OperatorLayout::Rect(RoundNumber);
+    md().nGameState = 0;
+    view->ShowRoundNumber(0);
+    const QImage none = view->grab(round).toImage();
+    md().nGameState = 1;
+    view->ShowRoundNumber(0);
+    EXPECT_TRUE(view->grab(round).toImage() == none) << "a round number is painted";
+    view->ShowRoundNumber(1);
+    EXPECT_FALSE(view->grab(round).toImage() == none) << "round 1 is not painted";
 }
 
 TEST_F(OperatorScreenTest, ControlsStayInsideTheScreenAndDoNotOverlap) {

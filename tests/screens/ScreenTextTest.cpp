@@ -59,6 +59,7 @@ TEST(ScreenTextTest, ScoresRoundsAndReplayCounts) {
 
     EXPECT_EQ(Utf8(ScreenText::Round(2, 3)), "2");
     EXPECT_EQ(Utf8(ScreenText::Round(2, 0)), "");
+    EXPECT_EQ(Utf8(ScreenText::Round(0, 1)), "") << "a loaded contest has no round yet";
 
     struct {
         int remaining, quota;
