@@ -126,7 +126,7 @@ void CMainWnd::DecideWinner(int side, int kind) {
 
     int proposed = kind;
     if (kind == kNoDecision) {
-        proposed = ProposedDecision(*md);
+        proposed = ProposedDecision(*md, entryState);
     } else {
         ShowDecisionPopup(kind, side + 1);
         // A team golden bout goes on after its decision; the match is decided by the bouts.
@@ -141,12 +141,7 @@ void CMainWnd::DecideWinner(int side, int kind) {
     }
     // The round's own result is no longer open to a confirm once the match is decided.
     CloseRoundResultDialog();
-    // A decision taken again replaces the standing one, whose round record goes first.
-    if (entryState == 11) {
-        UndoRoundDecision(*md, m_roundDecision);
-    } else {
-        m_nStateBeforeDecision = entryState;
-    }
+    m_nStateBeforeDecision = entryState;
     m_roundDecision = {};
 
     if (ScoreRules::IsGoldenRound(*md) && ScoreRules::RoundTotal(*md, 0) == ScoreRules::RoundTotal(*md, 1)) {

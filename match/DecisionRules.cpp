@@ -98,14 +98,22 @@ std::u16string WhyNoDecision(const MatchData& md) {
                u"Test Mode.";
     if (md.szContestNo[0] == '\0' || md.nGameState == 0)
         return u"No match is loaded.\r\nPlease load the match before deciding its winner.";
+    // Winner Cancel is the only way from a decision back to play; a second decision over it would leave
+    // the match neither decided nor played.
+    if (md.nGameState == 11)
+        return u"The match is already decided.\r\nPlease press Winner Cancel before deciding it again.";
     return {};
 }
 
-int ProposedDecision(const MatchData& md) {
+int ProposedDecision(const MatchData& md, int stateAtPress) {
+    if (ScoreRules::UsesRoundWins(md)) {
+        if (md.aSide[0].nRoundWins >= 2 || md.aSide[1].nRoundWins >= 2)
+            return kPTF;
+        const bool roundInPlay = stateAtPress == 3 || (stateAtPress >= 7 && stateAtPress <= 10);
+        return roundInPlay ? kRSC : kNoProposal;
+    }
     int kind = kSUP;
-    if (ScoreRules::UsesRoundWins(md) && (md.aSide[0].nRoundWins >= 2 || md.aSide[1].nRoundWins >= 2))
-        kind = kPTF;
-    else if (md.nCurRound == md.nRound)
+    if (md.nCurRound == md.nRound)
         kind = kPTF;
     else if (md.nGameState == 8)
         kind = kRSC;
@@ -115,7 +123,7 @@ int ProposedDecision(const MatchData& md) {
 }
 
 int AdmittedProposal(const MatchData& md, int kind) {
-    if (ScoreRules::UsesRoundWins(md) && !WinSelRules::AdmittedByRoundWins(kind))
+    if (kind != kNoProposal && ScoreRules::UsesRoundWins(md) && !WinSelRules::AdmittedByRoundWins(kind))
         return kPTF;
     return kind;
 }

@@ -10,6 +10,7 @@ struct MatchData;
 namespace DecisionRules {
 
 constexpr int kNoDecision = 11; // DecideWinner: let the operator choose; nDecisionKind: cancelled
+constexpr int kNoProposal = -1; // the winner selection preselects nothing: the operator chooses
 
 // Decision kinds of the ordinary list.
 enum Kind { kPTF = 0, kPTG, kGDP, kRSC, kSUP, kWDR, kDSQ, kPUN, kDQB, kPTS };
@@ -32,16 +33,19 @@ bool UsesTournamentList(const MatchData& md);
 // GAMET's win column: "C.WIN(<decision text>)" for side 0, "H.WIN(...)" for side 1.
 std::u16string WinText(int side, int kind, bool tournamentList);
 
-// Why the winner buttons cannot decide now: no match is loaded (none yet, or the last one finished), or the
-// equipment test runs. Empty when a decision can be taken.
+// Why the winner buttons cannot decide now: no match is loaded (none yet, or the last one finished), the
+// equipment test runs, or the match is decided (Winner Cancel first). Empty when a decision can be taken.
 std::u16string WhyNoDecision(const MatchData& md);
 
-// The decision the winner selection proposes when the operator asks for it: PTF under the round-win system
-// once a side has two round wins, PTF after the last regular round, RSC when the clock was stopped before
+// The decision the winner selection proposes when the operator asks for it, with the state the match had
+// when the winner button was pressed. Under the round-win system: PTF once a side has two round wins, RSC
+// for a round in play or stopped in it, else nothing (between rounds and before the first no score and no
+// stop gave a decision). Otherwise: PTF after the last regular round, RSC when the clock was stopped before
 // it, else SUP; a team match in its golden round proposes GDP.
-int ProposedDecision(const MatchData& md);
+int ProposedDecision(const MatchData& md, int stateAtPress);
 // The proposal the winner selection is given: under the round-win system a kind it does not admit (golden
-// point, point gap, superiority, ceiling) is proposed as PTF, the final score that decided it.
+// point, point gap, superiority, ceiling) is proposed as PTF, the final score that decided it. No proposal
+// stays none.
 int AdmittedProposal(const MatchData& md, int kind);
 // Decisions that end the current round for a side under the round-win system: RSC, WDR and DQB.
 bool DecidesRound(int kind);

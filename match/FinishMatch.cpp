@@ -117,6 +117,8 @@ void CMainWnd::OnClickedFinishGame() {
     // The reset clears the match; the video-replay system's match-end notice names the contest that ended.
     const std::u16string finished = ContestNumber(*md);
     ResetAfterMatch();
+    // A finished match keeps its decision: there is nothing left to take back.
+    ShowDlgItem(kWinnerCancel, false);
 
     // The match is finished here whatever the tournament database answers; only its notice is retried.
     if (md->bOvrConnected && md->nOvrSupplier == 3) {

@@ -53,12 +53,16 @@ CTK_WinSelDlg::CTK_WinSelDlg(int side, int proposedKind, QWidget* parent)
     m_note = new QLabel(this);
     m_note->setObjectName(QString::number(IDC_NOTE));
     m_note->setWordWrap(true);
+    // With no proposal at all nothing is said: the placeholder asks for the choice.
+    const bool proposed = proposedKind != DecisionRules::kNoProposal;
     if (preselected < 0) {
-        m_note->setText(QStringLiteral("The proposed decision (%1) is not in this list: please choose one.")
-                            .arg(QString::fromLatin1(DecisionRules::DecisionCodeText(proposedKind, 0))));
+        if (proposed)
+            m_note->setText(
+                QStringLiteral("The proposed decision (%1) is not in this list: please choose one.")
+                    .arg(QString::fromLatin1(DecisionRules::DecisionCodeText(proposedKind, 0))));
         m_list->setPlaceholderText(QStringLiteral("Choose the decision"));
     }
-    m_note->setVisible(preselected < 0);
+    m_note->setVisible(preselected < 0 && proposed);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);

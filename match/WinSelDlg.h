@@ -19,7 +19,8 @@ public:
     // IDC_NOTE: the note that the proposed decision is not in the list (hidden otherwise).
     enum : int { IDC_OK = 1, IDC_CANCEL = 2, IDC_LIST = 1042, IDC_SIDE = 1330, IDC_NOTE = 1331 };
 
-    // side 0 Chung, 1 Hong; proposedKind a decision kind of the ordinary list.
+    // side 0 Chung, 1 Hong; proposedKind a decision kind of the ordinary list, or kNoProposal (nothing
+    // preselected).
     CTK_WinSelDlg(int side, int proposedKind, QWidget* parent);
 
     // Runs the dialog: IDOK once the decision is stored, IDCANCEL when the operator cancelled.

@@ -247,7 +247,7 @@ const ControlPlace kControls[] = {
     {KyeShi, IB, Tool(140), "", true, 518, 0, "Kye-Shi: injury count"},
     {KyeShiCheck, X, Tool(184, 100), "Kye-Shi view", true},
     {CoachTimeout, B, Tool(288, 110), "Coach time-out", false},
-    {WinnerCancel, IB, Tool(452), "", true, 527, 0, "Winner cancel"},
+    {WinnerCancel, IB, Tool(452), "", false, 527, 0, "Winner cancel"},
     {FinishGame, IB, Tool(496), "", true, 522, 0, "Finish the match"},
     {Simulation, B, Tool(540, 90), "Simulation", false},
     {Superiority, B, Tool(634, 90), "Show", false},

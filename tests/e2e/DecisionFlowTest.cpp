@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ constexpr int kChungTrunkRemove = 1143;
 constexpr int kHongTrunkAdd = 1129;
 
 const std::string kNoMatch = "No match is loaded.\r\nPlease load the match before deciding its winner.";
+const std::string kDecided =
+    "The match is already decided.\r\nPlease press Winner Cancel before deciding it again.";
+constexpr int kChungGamJeomAdd = 1125;
 
 class DecisionCourt : public Court {
 protected:
@@ -201,11 +205,13 @@ std::string InputFile(const std::string& match, const std::string& blue, const s
 
 class MatchInputDecision : public DecisionCourt {
 protected:
+    // The competition rule of the court: 0 points, 1 the round-win system.
+    virtual int Rule() const { return 0; }
     void SetUp() override {
         Court::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(Configure(3, 0));
+        ASSERT_NO_FATAL_FAILURE(Configure(3, Rule()));
         ASSERT_NO_FATAL_FAILURE(UseMatchInputFiles());
         ASSERT_NO_FATAL_FAILURE(LoadFile("A-0012", InputFile("12", "KIM MINJUN", "ROSS")));
         ASSERT_STREQ(md->szContestNo, "12");
@@ -316,6 +322,126 @@ TEST_F(MatchInputDecision, TheNextMatchLoadedOverADecidedOneClosesEveryResultWin
     EXPECT_EQ(ResultFile("A-0013"), "<none>");
     EXPECT_EQ(Rows("SELECT gameno, coalesce(win, '') FROM GAMET"),
               Names{"12|C.WIN((RSC) Referee Stop Contest)"});
+}
+
+// A decided match under either system: whatever the operator presses, it stays decided as it was (state,
+// winner display, scores, the match row and the result file) until Winner Cancel; Finish keeps the decision.
+class DecidedMatch : public MatchInputDecision, public ::testing::WithParamInterface<int> {
+protected:
+    int Rule() const override { return GetParam(); }
+};
+
+TEST_P(DecidedMatch, NothingButWinnerCancelTakesItBackToPlay) {
+    ASSERT_NO_FATAL_FAILURE(PlayAndStop());
+    ASSERT_NO_FATAL_FAILURE(Decide(OperatorIds::HongWinner, kRSCRow));
+    ASSERT_EQ(md->nGameState, 11);
+    const std::string win = "H.WIN((RSC) Referee Stop Contest)";
+    ASSERT_EQ(Win(), win);
+    const std::string result = ResultFile("A-0012");
+    ASSERT_NE(result.find("winner=\"Red - ROSS - R9\""), std::string::npos) << result;
+    ASSERT_NE(result.find("result_type=RSC"), std::string::npos) << result;
+    ASSERT_EQ(ResultWindowsShown(), Names{"CTK_WinDispDlg"});
+    const int roundOneWinner = md->nRoundWinner[0];
+    const std::string kEventCounts = "SELECT (SELECT count(*) FROM CHUNGLOG), (SELECT count(*) FROM HONGLOG)";
+    const Names events = Rows(kEventCounts);
+
+    // A winner selection that opens anyway is cancelled, as the operator who changed his mind does.
+    bool selectionOpened = false;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = dynamic_cast<CTK_WinSelDlg*>(QApplication::activeModalWidget())) {
+            selectionOpened = true;
+            Click(Child(*dialog, CTK_WinSelDlg::IDC_CANCEL));
+        }
+    });
+    watch.start();
+    struct Press {
+        const char* what;
+        std::function<void()> press;
+        std::string box; // the box that says why, or none
+    };
+    const Press presses[] = {
+        {"Chung's winner button", [&] { Click(view->Button(OperatorIds::ChungWinner)); }, kDecided},
+        {"Hong's winner button", [&] { Click(view->Button(OperatorIds::HongWinner)); }, kDecided},
+        {"Space", [&] { Key(Qt::Key_Space); }, ""},
+        {"Chung's trunk button", [&] { Click(view->Button(kChungTrunkAdd)); }, ""},
+        {"a gam-jeom against Chung", [&] { Click(view->Button(kChungGamJeomAdd)); }, ""},
+        {"the rest run out, then Space",
+         [&] {
+             Advance(61000);
+             Key(Qt::Key_Space);
+         },
+         ""},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.what);
+        const std::size_t boxes = prompter.texts().size();
+        ASSERT_NO_FATAL_FAILURE(p.press());
+        Deliver();
+        EXPECT_FALSE(selectionOpened);
+        if (p.box.empty())
+            EXPECT_EQ(prompter.texts().size(), boxes) << ::testing::PrintToString(prompter.texts());
+        else
+            EXPECT_EQ(prompter.texts().size() > boxes ? prompter.texts().back() : "", p.box);
+        EXPECT_EQ(md->nGameState, 11);
+        EXPECT_EQ(ResultWindowsShown(), Names{"CTK_WinDispDlg"}) << "the arena still sees the winner";
+        EXPECT_EQ(Shown(), (std::pair{2, 0}));
+        EXPECT_EQ(view->m_pExtScrDlg->Score(0), 2);
+        EXPECT_TRUE(view->m_pRndResDlg.isNull());
+        EXPECT_EQ(md->nRoundWinner[0], roundOneWinner);
+        EXPECT_EQ(Win(), win);
+        EXPECT_EQ(ResultFile("A-0012"), result);
+        EXPECT_EQ(Rows(kEventCounts), events) << "no event in the decided match";
+    }
+
+    prompter.answer(IDYES); // "Do you want finish the game?"
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::FinishGame)));
+    ASSERT_EQ(md->nGameState, 0);
+    EXPECT_EQ(Win(), win);
+    EXPECT_EQ(ResultFile("A-0012"), result);
+}
+
+INSTANTIATE_TEST_SUITE_P(PointsAndRoundWins, DecidedMatch, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Points") : std::string("RoundWins");
+                         });
+
+// "Winner cancel" is there only while a confirmed decision stands: not on the screen the program starts
+// with, not over a loaded or a played match, not after the cancel nor after Finish.
+class WinnerCancelButton : public DecisionCourt {};
+
+TEST_F(WinnerCancelButton, ShowsOnlyWhileAConfirmedDecisionStands) {
+    const auto shown = [&] { return !view->Button(OperatorIds::WinnerCancel)->isHidden(); };
+    EXPECT_FALSE(shown()) << "at start-up";
+    ASSERT_NO_FATAL_FAILURE(PlayedCourt(0));
+    EXPECT_FALSE(shown()) << "a loaded match";
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3);
+    Advance(2000);
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 8);
+    EXPECT_FALSE(shown()) << "a stopped round";
+
+    // The selection cancelled: no decision stands.
+    WhenModal<CTK_WinSelDlg>([](CTK_WinSelDlg& dialog) { Click(Child(dialog, CTK_WinSelDlg::IDC_CANCEL)); });
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::ChungWinner)));
+    Deliver();
+    EXPECT_FALSE(shown()) << "a cancelled selection";
+
+    ASSERT_NO_FATAL_FAILURE(Decide(OperatorIds::ChungWinner, kRSCRow));
+    ASSERT_EQ(md->nGameState, 11);
+    EXPECT_TRUE(shown()) << "a confirmed decision";
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::WinnerCancel)));
+    EXPECT_FALSE(shown()) << "after the cancel";
+
+    ASSERT_NO_FATAL_FAILURE(Decide(OperatorIds::HongWinner, kRSCRow));
+    ASSERT_EQ(md->nGameState, 11);
+    EXPECT_TRUE(shown()) << "decided again";
+    prompter.answer(IDYES);
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::FinishGame)));
+    ASSERT_EQ(md->nGameState, 0);
+    EXPECT_FALSE(shown()) << "after Finish";
 }
 
 // ---- the round-win system ----

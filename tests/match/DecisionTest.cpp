@@ -79,7 +79,11 @@ TEST_F(MatchTest, TheProposedDecisionFollowsTheRoundTheClockAndTheRoundWins) {
         {3, 8, 0, 0, 0, 0, kPTF}, // the last round wins over the stopped clock
         {1, 8, 0, 0, 0, 0, kRSC}, // stopped in an earlier round
         {2, 3, 1, 2, 0, 0, kPTF}, // round-win system, Chung has two rounds
-        {2, 3, 1, 1, 1, 0, kSUP},
+        {2, 3, 1, 1, 1, 0, kRSC}, // round-win system: a round in play stops for a referee
+        {1, 5, 1, 0, 0, 0,
+         kNoProposal}, // round-win system, the rest after an undecided round: no score gave one
+        {2, 6, 1, 1, 0, 0, kNoProposal},
+        {1, 1, 1, 0, 0, 0, kNoProposal},
         {2, 3, 0, 2, 0, 0, kSUP}, // round wins count only under the round-win system
         {4, 8, 0, 0, 0, 1, kGDP}, // team golden round
         {4, 8, 0, 0, 0, 0, kRSC},
@@ -93,7 +97,8 @@ TEST_F(MatchTest, TheProposedDecisionFollowsTheRoundTheClockAndTheRoundWins) {
         md->aSide[0].nRoundWins = c.chungWins;
         md->aSide[1].nRoundWins = c.hongWins;
         md->nCompetitionType = c.competitionType;
-        EXPECT_EQ(ProposedDecision(*md), c.expected) << "round " << c.curRound << " state " << c.state;
+        EXPECT_EQ(ProposedDecision(*md, c.state), c.expected)
+            << "round " << c.curRound << " state " << c.state;
     }
 }
 
@@ -158,8 +163,17 @@ TEST_F(MatchTest, TheProposalIsOneTheRoundWinSystemAdmits) {
         int rule, kind, expected;
     };
     const Case cases[] = {
-        {1, kGDP, kPTF}, {1, kSUP, kPTF}, {1, kPTG, kPTF}, {1, kPTS, kPTF}, {1, kRSC, kRSC},
-        {1, kWDR, kWDR}, {1, kDQB, kDQB}, {0, kGDP, kGDP}, {0, kSUP, kSUP}, {0, kPTS, kPTS},
+        {1, kGDP, kPTF},
+        {1, kSUP, kPTF},
+        {1, kPTG, kPTF},
+        {1, kPTS, kPTF},
+        {1, kRSC, kRSC},
+        {1, kWDR, kWDR},
+        {1, kDQB, kDQB},
+        {0, kGDP, kGDP},
+        {0, kSUP, kSUP},
+        {0, kPTS, kPTS},
+        {1, kNoProposal, kNoProposal},
     };
     for (const Case& c : cases) {
         md->nCompetitionRule = c.rule;
@@ -301,6 +315,7 @@ TEST_F(DecisionTest, TheWtJsonApiGetsTheRoundEndOnlyForADecisionThatEndsTheRound
     EXPECT_EQ(md->aSide[1].nRoundWins, 1);
     EXPECT_EQ(dv->With("wt"), (Lines{"wt 0 0 2 0", "wt 0 20 1 2", "wt 0 9 1 5"}));
 
+    dv->OnClickedWinnerCancel();
     dv->chosenKind = kPTF;
     dv->CMainWnd::DecideWinner(0, kNoDecision);
     EXPECT_EQ(dv->TakeJson(), (Lines{"40:"}));
@@ -431,6 +446,7 @@ TEST_F(DecisionTest, AGoldenRoundWithEqualTotalsOpensTheRoundWinnerScreenInstead
     EXPECT_TRUE(dv->With("winner screens").empty());
 
     dv->events.clear();
+    dv->OnClickedWinnerCancel();
     md->aSide[0].nRoundScore[3] = 2;
     md->bStandAloneMode = 1;
     dv->CMainWnd::DecideWinner(0, kNoDecision);
@@ -442,6 +458,7 @@ TEST_F(DecisionTest, TheResultFileIsWrittenOnlyForAMatchInputRecord) {
     dv->CMainWnd::DecideWinner(0, kNoDecision);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(home.file("Result/M7-res.ini"))));
 
+    dv->OnClickedWinnerCancel();
     g_MatchInput.bValid = 1;
     dv->chosenKind = kWDR;
     dv->CMainWnd::DecideWinner(1, kNoDecision);

@@ -72,10 +72,11 @@ TEST_F(RoundWinTest, TwoRoundWinsDecideTheMatch) {
     md->nCurRound = 2;
     md->nGameState = 5;
     view->DecideRoundWinner(0, 2, 0, 1);
-    EXPECT_EQ(DecisionRules::ProposedDecision(*md), DecisionRules::kSUP) << "one round win decides nothing";
+    EXPECT_EQ(DecisionRules::ProposedDecision(*md, 5), DecisionRules::kNoProposal)
+        << "one round win decides nothing";
     view->DecideRoundWinner(1, 2, 4, 1);
     EXPECT_EQ(md->aSide[1].nRoundWins, 2);
-    EXPECT_EQ(DecisionRules::ProposedDecision(*md), DecisionRules::kPTF);
+    EXPECT_EQ(DecisionRules::ProposedDecision(*md, 5), DecisionRules::kPTF);
     EXPECT_EQ(view->With("ivr 12").back(), "ivr 12 R|0|2|");
 }
 
