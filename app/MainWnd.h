@@ -267,8 +267,10 @@ public:
     virtual void RegisterDevice(int index, const char* text, int team); // pairing request, index 0..27
     virtual void ReleaseDevice(int index, int team);
     virtual void SetRoundAndTime(const char* text); // "time,round"
-    virtual void OnFinalDecision(const char* text); // the video-replay decision
-    virtual void StartNextMatch();                  // the registration wrote a new match
+    // The video-replay decision; false when it was not applied (the score cannot change in this state), so
+    // the dialog keeps it for another Apply.
+    virtual bool OnFinalDecision(const char* text);
+    virtual void StartNextMatch(); // the registration wrote a new match
     // Hits of side 0 Chung / 1 Hong and judge presses of judge 0..2; flagOut gets the flag the lamp shows.
     virtual void OnTrunkHit(int side, const char* text, int* flagOut);
     virtual void OnHeadHit(int side, const char* text, int* flagOut);
@@ -387,6 +389,10 @@ public:
     // Each second: while results-database writes wait for a server that does not take them, a notice on
     // the operator screen says how many; it goes once they are written.
     void ShowTournamentBacklog();
+    // One line on the operator screen that says why a press changed nothing (screens/OperatorNotice.cpp):
+    // it takes no keys and goes by itself after a few seconds, so a running round is never held up.
+    void ShowOperatorNotice(std::u16string_view text);
+    void HideOperatorNotice();
 
     // Every record of the senders leaves through here, to CommSend; virtual so tests can read the bytes.
     // While links are held the records wait, in order, and count as sent.
@@ -727,6 +733,10 @@ public:
     // The open round result dialog closes without posting an outcome: a decision or a new match made it
     // stale.
     void CloseRoundResultDialog();
+    // A round result that a rule (point gap, ceiling, gam-jeom limit) opened while the round was on closes,
+    // with the arena's banner, once the scores no longer give that rule's winner: the round stays stopped
+    // and resumes with Start.
+    void WithdrawRuleRoundResult();
     // A decided match that was not finished when the next one loads: finished as "finish" would (rest
     // clock stopped, log completed, the match end told to the JSON and video-replay links), without asking.
     void FinishDecidedMatch();

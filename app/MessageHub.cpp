@@ -163,8 +163,7 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         SetRoundAndTime(text);
         break;
     case UM_IVR_DECISION:
-        OnFinalDecision(text);
-        break;
+        return OnFinalDecision(text) ? 1 : 0;
     case UM_IVR_CLOSED:
         SendWtMessage(0, 12, static_cast<int>(wParam), 0);
         break;

@@ -19,6 +19,7 @@ constexpr UINT_PTR TIMER_ROUND_END_DELAY = 119;   // 2000 ms, one-shot: clears t
 constexpr UINT_PTR TIMER_TIMEOUT_CLOCK = 120;     // 1000 ms: coach time-out
 constexpr UINT_PTR TIMER_OPEN_ROUND_RESULT = 121; // 2 ms, one-shot: opens the round result dialog
 constexpr UINT_PTR TIMER_JUDGE_WINDOW_B[2] = {122, 123}; // 100 ms: second judge window
+constexpr UINT_PTR TIMER_OPERATOR_NOTICE = 125;          // one-shot: the operator screen's notice line goes
 // 100 ms: empties a serial receive buffer that stayed unchanged for a tick
 constexpr UINT_PTR TIMER_SERIAL_FLUSH[3] = {200, 201, 202};
 constexpr UINT_PTR TIMER_TVG_CLOCK = 203;    // 1000 ms: clock and score notice to the TVG link

@@ -77,6 +77,8 @@ void CMainWnd::OnTimer(UINT_PTR id) {
         m_bRoundEndPending = 0;
     } else if (id == TIMER_TIMEOUT_CLOCK) {
         OnTimeoutTick();
+    } else if (id == TIMER_OPERATOR_NOTICE) {
+        HideOperatorNotice();
     } else if (id == TIMER_OPEN_ROUND_RESULT) {
         KillTimer(id);
         const MatchData* md = g_pMatchData;

@@ -131,6 +131,10 @@ void CMainWnd::OnClickedGamJeomButton(int id) {
     const auto button = std::ranges::find(kGamJeomButtons, id, &GamJeomButton::id);
     if (button == std::end(kGamJeomButtons) || !g_pMatchData)
         return;
+    if (g_pMatchData->nGameState == 3) {
+        ShowOperatorNotice(ScoreRules::kGamJeomWhileRunning);
+        return;
+    }
     if (!button->question.empty()) {
         if (!ScoreRules::AdmitsRemoval(g_pMatchData->nGameState))
             return;

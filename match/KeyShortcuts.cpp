@@ -4,6 +4,7 @@
 #include "devices/DevErrDlg.h"
 #include "devices/PssTestDlg.h"
 #include "match/KeyTable.h"
+#include "match/ScoreRules.h"
 #include "platform/MessageBox.h"
 #include "screens/ExtIvrScrDlg.h"
 
@@ -63,6 +64,9 @@ BOOL CMainWnd::PreTranslateMessage(const QKeyEvent& event, bool zDown) {
         break;
     case KeyAction::EquipmentTestNotice:
         CheckEquipmentTestMode();
+        break;
+    case KeyAction::ClockRunsNotice:
+        ShowOperatorNotice(ScoreRules::kGamJeomWhileRunning);
         break;
     case KeyAction::Start:
         OnClickedStart();

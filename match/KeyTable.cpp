@@ -12,6 +12,8 @@ KeyAction GamJeomAction(const KeyPressInput& in, KeyAction ask) {
         return KeyAction::None;
     if (in.equipmentTest)
         return KeyAction::EquipmentTestNotice;
+    if (in.gameState == 3)
+        return KeyAction::ClockRunsNotice;
     return GamJeomState(in.gameState) ? ask : KeyAction::None;
 }
 

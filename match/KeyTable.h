@@ -10,6 +10,7 @@ enum class KeyAction {
     AskChungGamJeom,     // "CHUNG - Add Gam-Jeom", on Yes the Chung gam-jeom button
     AskHongGamJeom,      // "HONG - Add Gam-Jeom", on Yes the Hong gam-jeom button
     EquipmentTestNotice, // the equipment test refuses the gam-jeom with its notice
+    ClockRunsNotice,     // the running clock refuses the gam-jeom: the operator screen's notice says so
     Start,               // start, resume or the next round
     Stop,                // stop the running round clock
     PauseRest,           // stop the rest countdown (state 14)

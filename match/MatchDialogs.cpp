@@ -53,6 +53,15 @@ void CMainWnd::CloseRoundResultDialog() {
     m_pRndResDlg = nullptr;
 }
 
+void CMainWnd::WithdrawRuleRoundResult() {
+    if (!m_pRndResDlg || !m_pRndResDlg->isVisible())
+        return;
+    DebugPrintf("round result withdrawn: the scores no longer give the rule's winner");
+    CloseRoundResultDialog();
+    CloseWinnerPopup();
+    CloseRoundWinnerPopup();
+}
+
 void CMainWnd::ForgetRoundResultDialog() {
     // The notice comes after the dialog has gone; a newer dialog opened meanwhile stays known.
     if (m_pRndResDlg && !m_pRndResDlg->isVisible())
@@ -80,6 +89,9 @@ void CMainWnd::OnClickedIvrRequest() {
     MatchData* md = g_pMatchData;
     if (!md)
         return;
+    // The referee asks for the replay with the match stopped; a clock still running stops as Stop does.
+    if (md->nGameState == 3)
+        OnClickedStop();
     if (!m_pIvrDlg) {
         ShowExtIvrScreen(kRefereeRequestScreen, 1);
         OpenReplayDialog(kReferee);

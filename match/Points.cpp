@@ -359,6 +359,11 @@ void CMainWnd::OnClickedPointButton(int id) {
     m_nLastInputTime = 0;
     if (!ButtonWorks(md, button->when))
         return;
+    // The rule stands (a score changes by hand only while the clock stands); the operator is told why.
+    if (md.nGameState == 3) {
+        ShowOperatorNotice(kScoreWhileRunning);
+        return;
+    }
     const int side = button->side;
     const std::u16string time = m_strClockText;
 

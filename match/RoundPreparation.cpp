@@ -5,6 +5,7 @@
 #include "app/MatchData.h"
 #include "app/Timers.h"
 #include "match/ClockRules.h"
+#include "match/GamJeomRules.h"
 #include "match/MatchFlowSteps.h"
 #include "records/MatchRecords.h"
 #include "screens/ExtScrDlg.h"
@@ -65,6 +66,9 @@ void CMainWnd::PrepareRound() {
         // Each round starts from nothing on the arena's screen as well.
         if (m_pExtScrDlg)
             m_pExtScrDlg->SetScores(0, 0, md->nReverseScreen);
+        // The gam-jeoms shown are the new round's, on the operator screen as on the arena's.
+        const auto [chungGamJeoms, hongGamJeoms] = GamJeomRules::ShownCounts(*md);
+        UpdatePenaltyDisplay(chungGamJeoms, hongGamJeoms);
         ShowRoundBreakdown();
     } else if (md->nCurRound > md->nRound) {
         const int r = std::min(md->nCurRound, kMaxRounds) - 1;

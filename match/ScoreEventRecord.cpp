@@ -35,8 +35,9 @@ QString Q(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The time a history row shows: a round that has ended, or whose clock has run out, shows "0:00".
-std::u16string_view HistoryTime(const CMainWnd& view, const MatchData& md, std::u16string_view time) {
+// The time of an event, as its history row shows it and the records keep it: a round that has ended, or
+// whose clock has run out, shows "0:00" (the clock may show the rest by then).
+std::u16string_view EventTime(const CMainWnd& view, const MatchData& md, std::u16string_view time) {
     const int state = md.nGameState;
     if (state == 4 || state == 5 || (state == 7 && view.m_nShownSeconds == 0))
         return u"0:00";
@@ -57,7 +58,7 @@ void AddHistoryRow(CMainWnd& view, const MatchData& md, int side, int kind, int 
         QString::number(md.nCurRound),
         (removal ? QStringLiteral("(-)%1") : QStringLiteral("(+)%1")).arg(points),
         Q(TechniqueText(kind)),
-        Q(HistoryTime(view, md, time)),
+        Q(time),
     };
     for (int column = 0; column < kHistoryColumns; ++column)
         list->setItem(row, column, new QTableWidgetItem(texts[column]));
@@ -125,12 +126,19 @@ void ApplyEndingRules(CMainWnd& view, MatchData& md, int side, int kind, int rem
         }
         if (roundWins && md.bRoundOver) {
             view.ShowRoundResultDialog(RoundIndex(md), 0, kRoundOverReason);
-        } else if (md.nCompetitionType == 1 && md.nCurRound == md.nRound && md.bTeamDrawUse &&
-                   view.m_nShownSeconds == 0) {
+            return;
+        }
+        if (roundWins)
+            view.WithdrawRuleRoundResult();
+        if (md.nCompetitionType == 1 && md.nCurRound == md.nRound && md.bTeamDrawUse &&
+            view.m_nShownSeconds == 0) {
             view.ShowDlgItem(OperatorIds::Draw, MatchTotal(md, 0) == MatchTotal(md, 1));
         }
         return;
     }
+    // Only a rule opens a round result in the golden round.
+    if (roundWins && !md.bRoundOver)
+        view.WithdrawRuleRoundResult();
 
     const int target = GoldenPointTarget(md);
     const bool bothBelow = RoundTotal(md, 0) < target && RoundTotal(md, 1) < target;
@@ -169,6 +177,7 @@ void CMainWnd::RecordScoreEvent(std::u16string_view time, int side, int kind, in
 
     ShowRoundLeader();
     SendTvgMessage(md.nTvgSupplier, 0, u"", u"", u"");
+    time = EventTime(*this, md, time);
     AddHistoryRow(*this, md, side, kind, removal, points, time);
     ShowRoundBreakdown();
 

@@ -81,6 +81,10 @@ bool IsZeroPunch(int kind, int value);   // a punch (0 or 19) worth nothing
 // while it runs (state 3). A removal only while it stands.
 bool AdmitsPoint(int source, int gameState);
 bool AdmitsRemoval(int gameState);
+// What the operator screen says when a press would change a score or a gam-jeom while the clock runs.
+inline constexpr std::u16string_view kScoreWhileRunning = u"The clock runs: stop it to change a score.";
+inline constexpr std::u16string_view kGamJeomWhileRunning =
+    u"The clock runs: stop it to give or take back a gam-jeom.";
 
 // The points of an event whose value is -1: trunk (EBP_Point) for extra 2, head (EHP_Point) for extra 3;
 // an addition then follows the side's pending device hit (trunk before head); anything else is worth 0.

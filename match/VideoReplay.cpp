@@ -46,6 +46,12 @@ void QueueJson(CMainWnd& view, const MatchData& md, const std::vector<int>& acti
         view.m_JsonQueue.Append(action);
 }
 
+// A replay is watched and decided with the round clock standing, as after the referee's stop.
+void StopRunningClock(CMainWnd& view, const MatchData& md) {
+    if (md.nGameState == 3)
+        view.OnClickedStop();
+}
+
 void ShowQuotas(CMainWnd& view, const MatchData& md) {
     view.ShowReplayQuota(md.aSide[0].nVRRemain, md.aSide[1].nVRRemain);
 }
@@ -132,6 +138,7 @@ void CMainWnd::RequestVideoReplay(int side) {
         MessageBox(GetSafeHwnd(), u"There is no Video Request Quota!");
         return;
     }
+    StopRunningClock(*this, md);
     if (OpenReplayDialog(side))
         ShowReplayScreen(*this, side, VideoReplayRules::RequestScreenMode(side));
     if (m_bLogOpen)
@@ -140,7 +147,7 @@ void CMainWnd::RequestVideoReplay(int side) {
     SendWtMessage(0, 11, side, 0);
 }
 
-void CMainWnd::OnFinalDecision(const char* text) {
+bool CMainWnd::OnFinalDecision(const char* text) {
     // Read no further than one byte past the longest text the dialog sends, so an unterminated or huge
     // text is refused as overlong instead of being scanned.
     const std::size_t length = text ? strnlen(text, VideoReplayRules::kMaxDecisionText + 1) : 0;
@@ -152,13 +159,21 @@ void CMainWnd::OnFinalDecision(const char* text) {
                     error.c_str());
         // The operator confirmed it and must know that it changed nothing.
         MessageBox(GetSafeHwnd(), "The video replay decision was not applied: " + error + ".");
-        return;
+        return false;
     }
     if (!g_pMatchData) {
         OutputDebugString("video-replay decision without a match ignored");
-        return;
+        return false;
     }
     MatchData& md = *g_pMatchData;
+    if (decision->accepted) {
+        // A clock started again while the replay was watched stops: the confirmed change is never dropped.
+        StopRunningClock(*this, md);
+        if (const std::u16string why = VideoReplayRules::WhyNotApplied(md.nGameState); !why.empty()) {
+            MessageBox(GetSafeHwnd(), u"The video replay decision was not applied: " + why);
+            return false;
+        }
+    }
     ShowExtIvrScreen(0, 0);
     SendControlCharEvent(10, U16(decision->requesterLetter), U16(decision->sideLetter),
                          U16(decision->summary));
@@ -168,6 +183,7 @@ void CMainWnd::OnFinalDecision(const char* text) {
         ApplyRejected(*this, md, *decision);
     ShowQuotas(*this, md);
     AskGoldenPoint(*this, md);
+    return true;
 }
 
 void CMainWnd::OnClickedChungVideoReplay() {

@@ -235,7 +235,11 @@ void CTK_IVRDlg::OnApply() {
     const std::string text = DecisionText(m_choice);
     m_bDecided = true;
     m_apply->setEnabled(false);
-    SendMessage(g_hMainWnd, UM_IVR_DECISION, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    // The view says why it could not apply the decision now; the choice stays for another Apply.
+    if (SendMessage(g_hMainWnd, UM_IVR_DECISION, 0, reinterpret_cast<LPARAM>(text.c_str())) == 0) {
+        m_bDecided = false;
+        m_apply->setEnabled(true);
+    }
 }
 
 void CTK_IVRDlg::OnClose() {

@@ -1,5 +1,7 @@
 #include "match/VideoReplayRules.h"
 
+#include "match/ScoreRules.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -79,6 +81,26 @@ std::optional<Decision> ParseDecision(std::string_view text, std::string* error)
     d.requesterLetter = std::string(t[0]);
     d.sideLetter = std::string(t[1]);
     return d;
+}
+
+std::u16string WhyNotApplied(int gameState) {
+    if (ScoreRules::AdmitsRemoval(gameState))
+        return {};
+    switch (gameState) {
+    case 3:
+        return u"the round clock runs.";
+    case 10:
+    case 15:
+        return u"a time-out or Kye-Shi count runs.";
+    case 11:
+        return u"the match is decided (Winner Cancel first).";
+    case 13:
+        return u"the equipment test runs.";
+    case 14:
+        return u"the rest is paused.";
+    default:
+        return u"no round of a match is in play.";
+    }
 }
 
 int DecisionPoints(const Decision& decision, int judgePointMiddle) {

@@ -35,6 +35,10 @@ struct Decision {
 // The decision in the text, or nullopt with the reason in *error when the text is malformed or overlong.
 std::optional<Decision> ParseDecision(std::string_view text, std::string* error = nullptr);
 
+// Why an accepted decision cannot change the score in the game state (the states in which no operator
+// change is taken, the running clock aside, which the decision stops first); empty when it can.
+std::u16string WhyNotApplied(int gameState);
+
 // The points a points decision gives: "5" stands for the 5(6) point button, 6 when the middle judge point
 // is configured as -1.
 int DecisionPoints(const Decision& decision, int judgePointMiddle);

@@ -113,6 +113,7 @@ constexpr int PenaltyCaptionChung = 1544;
 constexpr int PenaltyCaptionHong = 1545;
 constexpr int BreakRowCaption[4] = {1546, 1547, 1548, 1549};
 constexpr int BreakColumnCaption[7] = {1550, 1551, 1552, 1553, 1554, 1555, 1556};
+constexpr int OperatorNotice = 1561; // one line: why a press changed nothing
 } // namespace OperatorIds
 
 // Colours of the operator screen.

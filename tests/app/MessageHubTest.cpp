@@ -67,7 +67,11 @@ public:
         Log("release " + std::to_string(index) + " team " + std::to_string(team));
     }
     void SetRoundAndTime(const char* text) override { Log("round and time " + Text(text)); }
-    void OnFinalDecision(const char* text) override { Log("final decision " + Text(text)); }
+    bool OnFinalDecision(const char* text) override {
+        Log("final decision " + Text(text));
+        return decisionApplied;
+    }
+    bool decisionApplied = false; // what the view answers the replay dialog
     void StartNextMatch() override { Log("next match"); }
     void OnTrunkHit(int side, const char* text, int* flag) override {
         Log("trunk " + std::to_string(side) + " " + Text(text));
@@ -422,6 +426,9 @@ TEST_F(MessageHubTest, EachMessageReachesItsHandlerWithItsParameters) {
         EXPECT_EQ(Send(c.message, c.wParam, c.text, c.lParam), 0);
         EXPECT_EQ(view->calls, c.calls);
     }
+    // The replay dialog learns whether its decision was applied.
+    view->decisionApplied = true;
+    EXPECT_EQ(Send(UM_IVR_DECISION, 0, "B,B,P,2,A,2"), 1);
 }
 
 TEST_F(MessageHubTest, PostedRoundResultMessagesReachTheirHandlers) {

@@ -3,9 +3,12 @@
 #include "app/MatchData.h"
 #include "app/Timers.h"
 #include "platform/TickSource.h"
+#include "screens/OperatorLayout.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestCourt.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,12 @@ TEST_F(ViewTimersTest, OneShotDelaysClearTheirFlagAndStop) {
     EXPECT_EQ(view->m_bRoundEndPending, 0);
     EXPECT_FALSE(clock.isArmed(hwnd, TIMER_ROUND_END_DELAY));
     EXPECT_TRUE(view->calls.empty());
+
+    view->ShowOperatorNotice(u"The clock runs: stop it to change a score.");
+    ASSERT_TRUE(view->Static(OperatorIds::OperatorNotice)->isVisibleTo(view.get()));
+    TickOnce(TIMER_OPERATOR_NOTICE, 5000);
+    EXPECT_FALSE(view->Static(OperatorIds::OperatorNotice)->isVisibleTo(view.get()));
+    EXPECT_FALSE(clock.isArmed(hwnd, TIMER_OPERATOR_NOTICE));
 }
 
 TEST_F(ViewTimersTest, RoundResultOpensOnlyForARegularRoundOfTheRoundWinSystem) {

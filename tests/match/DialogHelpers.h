@@ -28,9 +28,10 @@ public:
         else
             line += " " + std::to_string(static_cast<long>(lParam));
         messages.push_back(line);
-        return 0;
+        return message == WM_USER + 107 ? decisionAnswer : 0;
     }
     std::vector<std::string> messages;
+    LRESULT decisionAnswer = 1; // a decision: 1 applied, 0 not applied now
 
 private:
     HWND m_saved;

@@ -16,6 +16,8 @@ const char* Name(KeyAction action) {
         return "AskHongGamJeom";
     case KeyAction::EquipmentTestNotice:
         return "EquipmentTestNotice";
+    case KeyAction::ClockRunsNotice:
+        return "ClockRunsNotice";
     case KeyAction::Start:
         return "Start";
     case KeyAction::Stop:
@@ -72,7 +74,15 @@ TEST(KeyTable, KeysActInTheirStatesAndAreConsumedOrPassedOn) {
         {"Left at the golden-point tie", Left, false, false, 4, kLoaded, false, {AskChungGamJeom, true}},
         {"Left in the injury count", Left, false, false, 9, kLoaded, false, {AskChungGamJeom, true}},
         {"Right asks for Hong", Right, false, false, 7, kLoaded, false, {AskHongGamJeom, true}},
-        {"Left while the round runs asks nothing", Left, false, false, 3, kLoaded, false, {None, true}},
+        {"Left while the round runs says why",
+         Left,
+         false,
+         false,
+         3,
+         kLoaded,
+         false,
+         {ClockRunsNotice, true}},
+        {"held Right while the round runs", Right, false, true, 3, kLoaded, false, {None, true}},
         {"Right before the first start", Right, false, false, 1, kLoaded, false, {None, true}},
         {"Right in the coach time-out", Right, false, false, 10, kLoaded, false, {None, true}},
         {"Left in the equipment test", Left, false, false, 13, kLoaded, true, {EquipmentTestNotice, true}},

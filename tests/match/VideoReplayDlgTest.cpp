@@ -139,6 +139,26 @@ TEST_F(VideoReplayDlgTest, ApplySendsTheConfirmedDecisionOnce) {
     EXPECT_EQ(stand.messages, (Lines{"107 0 B,R,P,3,A,3", "109 0 0"}));
 }
 
+TEST_F(VideoReplayDlgTest, ADecisionTheViewCouldNotApplyStaysForAnotherApply) {
+    CTK_IVRDlg* dlg = Open(2);
+    for (int id : {int(CTK_IVRDlg::IDC_BLUE), int(kTrunkButton), int(CTK_IVRDlg::IDC_ADD),
+                   int(CTK_IVRDlg::IDC_ACCEPT)})
+        Click(*dlg, id);
+    stand.decisionAnswer = 0;
+    prompter.answer(IDYES);
+    Click(*dlg, CTK_IVRDlg::IDC_APPLY);
+    EXPECT_FALSE(dlg->Decided());
+    EXPECT_TRUE(Child<QPushButton>(*dlg, CTK_IVRDlg::IDC_APPLY)->isEnabled());
+    stand.decisionAnswer = 1;
+    prompter.answer(IDYES);
+    Click(*dlg, CTK_IVRDlg::IDC_APPLY);
+    EXPECT_TRUE(dlg->Decided());
+    EXPECT_FALSE(Child<QPushButton>(*dlg, CTK_IVRDlg::IDC_APPLY)->isEnabled());
+    EXPECT_EQ(stand.messages, (Lines{"107 0 J,B,P,2,A,2", "107 0 J,B,P,2,A,2"}));
+    Click(*dlg, CTK_IVRDlg::IDC_CLOSE);
+    Pump();
+}
+
 TEST_F(VideoReplayDlgTest, AnIncompleteChoiceIsInvalidData) {
     CTK_IVRDlg* dlg = Open(1);
     Click(*dlg, CTK_IVRDlg::IDC_BLUE);

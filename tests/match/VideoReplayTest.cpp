@@ -240,11 +240,38 @@ TEST_F(VideoReplayTest, RemovalTakesThePointsBackAndFiveMeansSix) {
     EXPECT_EQ(md->aSide[1].nVRRemain, 1);
 }
 
-TEST_F(VideoReplayTest, AcceptedDecisionOutsideTheOperatorStatesChangesNoScore) {
-    md->nGameState = 3; // the clock runs: only devices and judges score
-    rv->OnFinalDecision("B,B,P,3,A,2");
-    EXPECT_EQ(Total(0), 0);
-    EXPECT_EQ(md->aSide[0].nVRRemain, 1);
+TEST_F(VideoReplayTest, AnAcceptedDecisionIsAppliedOrRefusedWithAWordNeverDropped) {
+    struct Case {
+        const char* what;
+        int state;
+        bool applied;
+        int stateAfter;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"the clock stopped", 8, true, 8, ""},
+        {"the clock started again during the replay: it stops", 3, true, 8, ""},
+        {"the match decided", 11, false, 11,
+         "The video replay decision was not applied: the match is decided (Winner Cancel first)."},
+        {"the coach's time-out", 10, false, 10,
+         "The video replay decision was not applied: a time-out or Kye-Shi count runs."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        md->aSide[0] = {};
+        md->aSide[0].nVRRemain = 1;
+        md->nGameState = c.state;
+        const std::size_t boxes = prompter.boxes().size();
+        EXPECT_EQ(rv->OnFinalDecision("B,B,P,3,A,2"), c.applied);
+        EXPECT_EQ(Total(0), c.applied ? 3 : 0);
+        EXPECT_EQ(md->nGameState, c.stateAfter);
+        EXPECT_EQ(md->aSide[0].nVRRemain, 1);
+        EXPECT_EQ(prompter.boxes().size() > boxes ? U8(prompter.boxes().back().text) : "", c.box);
+    }
+    // A rejection only costs the request, in any state.
+    md->nGameState = 11;
+    EXPECT_TRUE(rv->OnFinalDecision("B,B,P,3,R,2"));
+    EXPECT_EQ(md->aSide[0].nVRRemain, 0);
 }
 
 TEST_F(VideoReplayTest, MalformedDecisionChangesNothingAndIsReported) {
