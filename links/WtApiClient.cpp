@@ -5,6 +5,7 @@
 #include "app/MatchData.h"
 #include "links/WtConnectTest.h"
 #include "platform/DebugOutput.h"
+#include "platform/DurableFile.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QPointer>
-#include <QSaveFile>
 #include <QString>
 
 #include <curl/curl.h>
@@ -372,15 +372,28 @@ void WtPostQueue::SaveLocked() const {
     if (m_strStore.empty())
         return;
     const QString path = QString::fromStdString(m_strStore);
+    std::string error;
+    bool saved = true;
     if (m_queue.empty()) {
-        if (QFile::exists(path) && !QFile::remove(path))
-            DebugPrintf("WT JSON API: the store %s could not be emptied", m_strStore.c_str());
-        return;
+        saved = !QFile::exists(path) || QFile::remove(path);
+        error = "it could not be emptied";
+    } else {
+        saved = platform::ReplaceFileDurably(m_strStore, StoreText(m_queue).toStdString(), &error);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(StoreText(m_queue)) < 0 || !file.commit())
-        DebugPrintf("WT JSON API: the store %s could not be written; %zu document(s) kept in memory only",
-                    m_strStore.c_str(), m_queue.size());
+    // Told once a fault; the thread tries again after each delivery attempt until the disk takes it.
+    if (!saved && !m_bStoreStale)
+        DebugPrintf(
+            "WT JSON API: the store %s could not be written (%s); %zu document(s) kept in memory only "
+            "until it can",
+            m_strStore.c_str(), error.c_str(), m_queue.size());
+    else if (saved && m_bStoreStale)
+        DebugPrintf("WT JSON API: the store %s is written again", m_strStore.c_str());
+    m_bStoreStale = !saved;
+}
+
+bool WtPostQueue::StoreStale() const {
+    std::lock_guard lock(m_mutex);
+    return m_bStoreStale;
 }
 
 bool WtPostQueue::Open(const std::string& path) {
@@ -560,6 +573,8 @@ void WtPostQueue::Run() {
                 pause *= 2;
             pause = std::min(pause, m_limits.retryLongest);
         }
+        if (m_bStoreStale)
+            SaveLocked();
         if (m_wake.wait_for(lock, pause, [this] { return !m_bRun || m_bRetryNow; }) && !m_bRun)
             return;
     }
@@ -599,6 +614,9 @@ int WtApiQueuePost(int kind, std::string body, int value) {
 }
 
 std::u16string WtApiDeliveryNotice() {
+    if (WtApiPostQueue().StoreStale())
+        return u"WT server: " + QString::number(WtApiPostQueue().Waiting()).toStdU16String() +
+               u" document(s) waiting, not saved on the disk";
     if (const std::size_t waiting = WtApiPostQueue().Undelivered())
         return u"WT server: " + QString::number(waiting).toStdU16String() +
                u" document(s) waiting to be delivered";

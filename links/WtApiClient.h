@@ -146,6 +146,9 @@ public:
     // goes well. Any thread.
     std::size_t Undelivered() const;
     bool Running() const; // UI thread
+    // The store file did not take the last change (a full disk): the documents wait in memory only, and
+    // the thread writes the store again after each attempt until it can. Any thread.
+    bool StoreStale() const;
 
 private:
     void Run();
@@ -154,14 +157,15 @@ private:
     void SaveLocked() const;
 
     const WtApiTransferLimits m_limits;
-    mutable std::mutex m_mutex;       // guards everything below but the thread
-    std::condition_variable m_wake;   // a document arrived or the thread is to end
-    std::deque<TPostEvtData> m_queue; // first in, first out; the head is removed once delivered
-    std::string m_strStore;           // the store file, empty for none
-    int m_nFailures = 0;              // refusals of the head in a row
-    bool m_bRun = false;              // the thread is to keep running
-    bool m_bRetryNow = false;         // a key arrived: the refused head goes again without its back-off
-    std::thread m_thread;             // joinable while started; touched by the owner's thread only
+    mutable std::mutex m_mutex;         // guards everything below but the thread
+    std::condition_variable m_wake;     // a document arrived or the thread is to end
+    std::deque<TPostEvtData> m_queue;   // first in, first out; the head is removed once delivered
+    std::string m_strStore;             // the store file, empty for none
+    int m_nFailures = 0;                // refusals of the head in a row
+    bool m_bRun = false;                // the thread is to keep running
+    bool m_bRetryNow = false;           // a key arrived: the refused head goes again without its back-off
+    mutable bool m_bStoreStale = false; // the store file lacks the last change
+    std::thread m_thread;               // joinable while started; touched by the owner's thread only
 };
 
 // The program's store of waiting documents, below the program folder.

@@ -1,8 +1,7 @@
-// Compound files on libgsf: its OLE2 reader and writer; the atomic replacement through QSaveFile.
+// Compound files on libgsf: its OLE2 reader and writer; the file replaced whole through DurableFile.h.
 #include "platform/CompoundFile.h"
 
-#include <QSaveFile>
-#include <QString>
+#include "platform/DurableFile.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -79,8 +78,8 @@ CompoundResult ReadCompoundStream(const std::string& path, std::string_view name
     return CompoundResult::Ok;
 }
 
-bool WriteCompoundStream(const std::string& path, std::string_view name,
-                         std::span<const std::uint8_t> bytes) {
+bool WriteCompoundStream(const std::string& path, std::string_view name, std::span<const std::uint8_t> bytes,
+                         std::string* error) {
     InitGsf();
     GPtr<GsfOutput> memory(gsf_output_memory_new());
     {
@@ -98,16 +97,13 @@ bool WriteCompoundStream(const std::string& path, std::string_view name,
     }
     const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()));
     const gsf_off_t size = gsf_output_size(memory.get());
-    if (!data || size <= 0)
-        return false;
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(reinterpret_cast<const char*>(data), size) != size) {
-        file.cancelWriting();
+    if (!data || size <= 0) {
+        if (error)
+            *error = "the workbook container could not be built";
         return false;
     }
-    return file.commit(); // flushes to disk, then renames over the old file
+    return ReplaceFileDurably(
+        path, std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)), error);
 }
 
 } // namespace platform

@@ -26,8 +26,10 @@ bool CanOpenCompoundFile(const std::string& path);
 // Reads the root stream `name` of the compound file `path` into `out` (cleared first).
 CompoundResult ReadCompoundStream(const std::string& path, std::string_view name,
                                   std::vector<std::uint8_t>& out);
-// Writes a compound file whose root holds one stream `name` with `bytes`, replacing `path` atomically.
-// False when the container cannot be built or the file cannot be written (nothing is left behind then).
-bool WriteCompoundStream(const std::string& path, std::string_view name, std::span<const std::uint8_t> bytes);
+// Writes a compound file whose root holds one stream `name` with `bytes`, replacing `path` atomically
+// (DurableFile.h). False when the container cannot be built or the file did not reach the disk whole: the
+// old file is left as it was, and `error` (when given) says why.
+bool WriteCompoundStream(const std::string& path, std::string_view name, std::span<const std::uint8_t> bytes,
+                         std::string* error = nullptr);
 
 } // namespace platform

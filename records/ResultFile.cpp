@@ -4,14 +4,16 @@
 #include "app/TextConvert.h"
 #include "links/MatchInput.h"
 #include "platform/DebugOutput.h"
+#include "platform/DurableFile.h"
+#include "platform/MessageBox.h"
 #include "records/MatchRecords.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -65,16 +67,23 @@ int WriteResultIni() {
     }
     const QString path = QString::fromStdU16String(AppPath(u"Result/" + name + u"-res.ini"));
     const std::string text = ResultFileText(*g_pMatchData, g_MatchInput);
-    TheFileWriter().Replace(path.toStdString(), [path, text] {
-        QDir().mkpath(QFileInfo(path).path());
-        // Written beside the old file and renamed over it, so a crash never leaves half a result.
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) &&
-            file.write(text.data(), static_cast<qint64>(text.size())) >= 0 && file.commit())
-            return true;
-        DebugPrintf("result file not written: %s: %s", path.toStdString().c_str(),
-                    file.errorString().toStdString().c_str());
-        return false;
-    });
+    // Written beside the old file and renamed over it, so a crash or a full disk never leaves half a
+    // result; a write that fails is tried again by the file writer, and the operator hears of it once.
+    TheFileWriter().Replace(
+        path.toStdString(),
+        [path, text] {
+            QDir().mkpath(QFileInfo(path).path());
+            std::string error;
+            if (platform::ReplaceFileDurably(path.toStdString(), text, &error))
+                return true;
+            DebugPrintf("result file not written: %s", error.c_str());
+            return false;
+        },
+        [path] {
+            static std::set<QString> told; // the result files the operator was told of
+            if (told.insert(path).second)
+                ShowNoticeBox(0, u"The result file could not be saved:\r\n" + path.toStdU16String() +
+                                     u"\r\nIt is tried again.");
+        });
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "records/ExcelBook.h"
 #include "records/MatchRecords.h"
 #include "tests/platform/EventPump.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestCourt.h"
 #include "tools/LogTemplates.h"
 
@@ -466,6 +467,56 @@ TEST_F(MatchLogTest, TheFileIsCurrentAfterEachEventAndAFailedSaveIsReportedOnce)
     ASSERT_TRUE(TheFileWriter().WaitIdle(20000));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(prompter.texts().size(), 1u);
+}
+
+// The disk under the log fills up mid-match: the file stays the last save that reached the disk whole
+// (never an empty or cut one), the operator is told once, and once there is room the save is tried again
+// and the file holds every line, without waiting for another event.
+TEST_F(MatchLogTest, OnAFullDiskTheFileKeepsItsLastWholeSaveAndTheSaveIsTriedAgain) {
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    const QString logFolder = QString::fromStdString(home.file("Log"));
+    for (const char* name : {"Log file.xls", "Log file_Team.xls"})
+        ASSERT_TRUE(QFile::copy(logFolder + "/" + name, QString::fromStdString(disk.path() + name)));
+    ASSERT_TRUE(QDir(logFolder).removeRecursively());
+    ASSERT_TRUE(QFile::link(QString::fromStdString(disk.path()), logFolder));
+    TheFileWriter().SetFirstRetryForTests(20);
+    const int failedBefore = TheFileWriter().FailedCount(); // saves of earlier tests whose folder is gone
+    const std::string path = disk.path() + kFile;
+    const auto lines = [&] {
+        ExcelBook book;
+        if (book.Load(path) != 1)
+            return -1;
+        return book.Sheet(MatchLog::kEventSheet)->rows() - MatchLog::kFirstEventRow;
+    };
+
+    ASSERT_EQ(OpenMatchLog(kName), 1);
+    LogMatchEvent(1, 0, u"2:00", 0, 0, 0, 0);
+    MatchLog::SaveNow();
+    ASSERT_TRUE(TheFileWriter().WaitIdle(20000));
+    ASSERT_EQ(lines(), 1);
+    const qint64 saved = QFileInfo(QString::fromStdString(path)).size();
+
+    ASSERT_TRUE(disk.Fill());
+    for (int n = 0; n < 3; ++n) {
+        LogMatchEvent(1, 9, u"1:50", n % 2, 1, 2, 1, 3);
+        MatchLog::SaveNow();
+        ASSERT_TRUE(TheFileWriter().WaitIdle(20000));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(lines(), 1) << "the last whole save stays";
+        EXPECT_EQ(QFileInfo(QString::fromStdString(path)).size(), saved);
+    }
+    EXPECT_TRUE(pumpUntil([&] { return TheFileWriter().FailedCount() == failedBefore + 1; }));
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"Log file save error!"});
+
+    ASSERT_TRUE(disk.Free());
+    EXPECT_TRUE(pumpUntil([&] { return lines() == 4; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(pumpUntil([&] { return TheFileWriter().FailedCount() == failedBefore; }));
+    EXPECT_EQ(prompter.texts().size(), 1u);
+    CloseMatchLog();
+    ASSERT_TRUE(TheFileWriter().WaitIdle(20000));
+    TheFileWriter().SetFirstRetryForTests(FileWriter::kFirstRetryMs);
 }
 
 // The file is the workbook stream the book in memory makes, byte for byte, also when saves follow one

@@ -1,4 +1,5 @@
 #include "app/AppGlobals.h"
+#include "app/FileWriter.h"
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/VariantText.h"
@@ -6,8 +7,10 @@
 #include "links/MatchInput.h"
 #include "records/MatchRecords.h"
 #include "screens/OperatorLayout.h"
+#include "tests/platform/EventPump.h"
 #include "tests/support/EventLogSettle.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +210,44 @@ TEST(ResultFileTest, DecisionCodesAndADrawNamesNoWinner) {
     md->nWinSide = 3;
     md->nDecisionKind = 10;
     EXPECT_NE(ResultFileText(*md, TTK_MatchInput{}).find("winner=\"\"\r\n"), std::string::npos);
+}
+
+// A result written while the disk is full: the older result file stays whole, the operator is told once,
+// and the result is written as soon as there is room, without another decision.
+TEST_F(RecordsTest, AResultFileOnAFullDiskIsToldOnceAndWrittenWhenThereIsRoom) {
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    ScriptedPrompter prompter;
+    const QString resultFolder = QString::fromStdString(home.file("Result"));
+    QDir(resultFolder).removeRecursively();
+    ASSERT_TRUE(QFile::link(QString::fromStdString(disk.path()), resultFolder));
+    TheFileWriter().SetFirstRetryForTests(20);
+    g_MatchInput.field[TTK_MatchInput::FileName] = u"F-7";
+    md().nWinSide = 0;
+    md().nDecisionKind = 2;
+    md().aSide[0].nScore = 4;
+    ASSERT_EQ(WriteResultIni(), 1);
+    ASSERT_TRUE(TheFileWriter().WaitIdle(20000));
+    const std::string first = home.read("Result/F-7-res.ini");
+    ASSERT_NE(first.find("score=\"4 - 0\""), std::string::npos) << first;
+
+    ASSERT_TRUE(disk.Fill());
+    md().aSide[0].nScore = 9; // the decision taken again with another score
+    ASSERT_EQ(WriteResultIni(), 1);
+    ASSERT_TRUE(TheFileWriter().WaitIdle(20000));
+    EXPECT_TRUE(pumpUntil([&] { return !prompter.texts().empty(); }));
+    EXPECT_EQ(home.read("Result/F-7-res.ini"), first);
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    EXPECT_EQ(prompter.texts()[0], "The result file could not be saved:\r\n" +
+                                       home.file("Result/F-7-res.ini") + "\r\nIt is tried again.");
+
+    ASSERT_TRUE(disk.Free());
+    EXPECT_TRUE(pumpUntil(
+        [&] { return home.read("Result/F-7-res.ini").find("score=\"9 - 0\"") != std::string::npos; },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(prompter.texts().size(), 1u);
+    TheFileWriter().SetFirstRetryForTests(FileWriter::kFirstRetryMs);
 }
 
 TEST_F(RecordsTest, AMatchInputNameWithAFolderWritesNothing) {
