@@ -327,10 +327,10 @@ sqlite3_stmt* CAdoObject::Prepare(const std::string& sql) {
         DumpSqliteError(sql);
         break;
     case Prepared::Empty:
-        DumpError("CAdoObject", "empty statement");
+        DumpStatementError("empty statement");
         break;
     case Prepared::Several:
-        DumpError("CAdoObject", "more than one statement: " + sql);
+        DumpStatementError("more than one statement: " + sql);
         break;
     }
     return nullptr;
@@ -352,7 +352,7 @@ std::vector<std::u16string> CAdoObject::SelectBound(std::string_view sql,
                                                     const std::vector<DbVariant>& values) {
     ClearRows();
     if (sql.size() > kMaxSelectLength) {
-        DumpError("CAdoObject", "statement longer than " + std::to_string(kMaxSelectLength) + "; not run");
+        DumpStatementError("statement longer than " + std::to_string(kMaxSelectLength) + "; not run");
         return std::vector<std::u16string>(1);
     }
     return SelectSql(std::string(sql), values);
@@ -371,7 +371,7 @@ BOOL CAdoObject::Execute(const char* format, ...) {
 
 BOOL CAdoObject::ExecuteBound(std::string_view sql, const std::vector<DbVariant>& values) {
     if (sql.size() > kMaxExecuteLength) {
-        DumpError("CAdoObject", "statement longer than " + std::to_string(kMaxExecuteLength) + "; not run");
+        DumpStatementError("statement longer than " + std::to_string(kMaxExecuteLength) + "; not run");
         return FALSE;
     }
     return ExecuteSql(std::string(sql), values);
@@ -428,7 +428,7 @@ std::vector<std::u16string> CAdoObject::SelectSql(const std::string& sql,
     if (!statement)
         return failed;
     if (!bindAll(statement.get(), values)) {
-        DumpError("CAdoObject", "the values do not match the placeholders of: " + sql);
+        DumpStatementError("the values do not match the placeholders of: " + sql);
         return failed;
     }
     std::vector<std::u16string> names;
@@ -459,7 +459,7 @@ BOOL CAdoObject::ExecuteSql(const std::string& sql, const std::vector<DbVariant>
     if (!statement)
         return FALSE;
     if (!bindAll(statement.get(), values)) {
-        DumpError("CAdoObject", "the values do not match the placeholders of: " + sql);
+        DumpStatementError("the values do not match the placeholders of: " + sql);
         return FALSE;
     }
     int rc;
@@ -573,7 +573,7 @@ const DbVariant& CAdoObject::cell(int row, int column) const {
 bool CAdoObject::FormatStatement(std::string& statement, std::size_t limit, const char* format,
                                  va_list args) {
     if (!format) {
-        DumpError("CAdoObject", "no statement");
+        DumpStatementError("no statement");
         return false;
     }
     va_list measure;
@@ -581,12 +581,12 @@ bool CAdoObject::FormatStatement(std::string& statement, std::size_t limit, cons
     const int length = std::vsnprintf(nullptr, 0, format, measure);
     va_end(measure);
     if (length < 0) {
-        DumpError("CAdoObject", "the statement could not be formatted");
+        DumpStatementError("the statement could not be formatted");
         return false;
     }
     if (static_cast<std::size_t>(length) > limit) {
-        DumpError("CAdoObject", "statement of " + std::to_string(length) + " bytes is longer than " +
-                                    std::to_string(limit) + "; not run");
+        DumpStatementError("statement of " + std::to_string(length) + " bytes is longer than " +
+                           std::to_string(limit) + "; not run");
         return false;
     }
     statement.assign(static_cast<std::size_t>(length), '\0');
@@ -600,7 +600,13 @@ void CAdoObject::ClearRows() {
     nColumns = 0;
 }
 
+void CAdoObject::DumpStatementError(std::string_view description) {
+    DumpError("CAdoObject", description);
+    m_statementFault = true;
+}
+
 void CAdoObject::DumpError(std::string_view source, std::string_view description) {
+    m_statementFault = false;
     m_lastError.assign(source);
     m_lastError += ", ";
     m_lastError += description;
@@ -612,4 +618,17 @@ void CAdoObject::DumpSqliteError(std::string_view statement) {
     description += " in: ";
     description += statement;
     DumpError("SQLite", description);
+    // What the statement asks is wrong (no such table or column, a refused value); a busy, full, damaged
+    // or unreadable database is the store's fault, and the same statement may succeed later.
+    switch (sqlite3_errcode(m_db) & 0xff) {
+    case SQLITE_ERROR:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE:
+        m_statementFault = true;
+        break;
+    default:
+        break;
+    }
 }

@@ -68,6 +68,9 @@ public:
     long long rowsAffected() const { return m_rowsAffected; }
     // The last failure was the server connection's own (gone, broken, not open): reopening may help.
     bool connectionLost() const { return m_connectionLost; }
+    // The last failure was the statement's own (refused as written, or by the database's schema or rules),
+    // not the database's state (busy, full, unreadable): the same statement will fail again.
+    bool statementFault() const { return m_statementFault; }
 
     // Row-major cells of the last SELECT: cell(r, c) is cells()[r * nColumns + c].
     const DbVariant& cell(int row, int column) const;
@@ -93,6 +96,7 @@ private:
     bool FormatStatement(std::string& statement, std::size_t limit, const char* format, va_list args);
     void ClearRows();
     void DumpError(std::string_view source, std::string_view description);
+    void DumpStatementError(std::string_view description);
     void DumpSqliteError(std::string_view statement);
     // One prepared statement, owned by the caller; null (and the error kept) when it cannot run.
     sqlite3_stmt* Prepare(const std::string& sql);
@@ -106,6 +110,7 @@ private:
     int m_statementSeconds = 30;
     long long m_rowsAffected = -1;
     bool m_connectionLost = false;
+    bool m_statementFault = false;
     std::vector<DbVariant> m_cells;
     std::string m_lastError;
 };

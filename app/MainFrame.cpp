@@ -1,11 +1,13 @@
 #include "app/MainFrame.h"
 
+#include "app/FileWriter.h"
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/Monitors.h"
 #include "app/NationTable.h"
 #include "app/RuleSettings.h"
 #include "platform/MessageBox.h"
+#include "records/EventLogWriter.h"
 #include "records/TournamentDb.h"
 
 #include <QApplication>
@@ -22,6 +24,19 @@ namespace {
 constexpr QSize kSmallPublicScreen{1280, 720};
 constexpr QSize kLargePublicScreen{1920, 1080};
 constexpr QSize kOperatorScreen{1280, 720};
+
+// What a close now would lose, a line each, before the close question; empty while nothing would be lost.
+std::u16string UnsavedRecordsText() {
+    std::u16string text;
+    if (const int events = TheEventLogWriter().MemoryOnly())
+        text += QString::number(events).toStdU16String() +
+                u" event(s) shown are not on the disk yet (it is full): closing now loses them.\r\n";
+    if (const int files = TheFileWriter().FailedCount())
+        text += QString::number(files).toStdU16String() +
+                u" file(s) (match log, result) could not be saved yet: closing now keeps their last saved "
+                u"state.\r\n";
+    return text.empty() ? text : text + u"\r\n";
+}
 
 } // namespace
 
@@ -143,9 +158,9 @@ void CMainFrame::closeWithoutAsking() {
 void CMainFrame::closeEvent(QCloseEvent* event) {
     bool close = m_bCloseNoAsk || g_pMatchData->bCloseNoAsk;
     if (!close) {
-        const int answer =
-            MessageBox(HWND{0}, TournamentCloseWarning() + u"Are you sure to close this program?",
-                       u"Information", MB_YESNO | MB_ICONQUESTION);
+        const int answer = MessageBox(
+            HWND{0}, TournamentCloseWarning() + UnsavedRecordsText() + u"Are you sure to close this program?",
+            u"Information", MB_YESNO | MB_ICONQUESTION);
         // A termination request that came while the question was open has closed the program already.
         close = answer == IDYES || m_bCloseNoAsk;
     }

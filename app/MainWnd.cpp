@@ -21,6 +21,7 @@
 #include "match/KeyFilter.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
+#include "records/EventLogWriter.h"
 #include "records/MatchRecords.h"
 #include "screens/ExtIvrScrDlg.h"
 #include "screens/ExtScrDlg.h"
@@ -206,6 +207,8 @@ CMainWnd::~CMainWnd() {
 void CMainWnd::OnInitialUpdate() {
     g_hMainWnd = GetSafeHwnd();
     platform::setMessageBoxOwner(g_hMainWnd);
+    // Told of the event log's batches from the start, so one set aside from an earlier run is told too.
+    TheEventLogWriter().SetNotifyWindow(g_hMainWnd);
     MatchData* md = Record("operator view start");
     if (!md)
         return;

@@ -215,9 +215,10 @@ public:
     // GAMET's win column of the logged match ("%s(%s)": the winner and the decision; "" empties it, for a
     // decision taken back), queued behind its events; a match without a key writes nothing.
     void LogMatchWin(std::u16string_view win);
-    // UM_EVENT_LOG_SETTLED: the event-log writer ended an attempt; the link records that waited for it go
-    // out, and a failed one is reported once per match.
-    void OnEventLogSettled(bool written);
+    // UM_EVENT_LOG_SETTLED: the event-log writer ended an attempt (EventLogWriter::kWritten, kFailed or
+    // kSetAside); the link records that waited for it go out, a failed one is reported once per match, and
+    // a batch set aside once per match with the file that keeps it.
+    void OnEventLogSettled(LPARAM result);
     // show 0 hides both judge-input lamps (1421, 1422); otherwise toggles Chung's lamp, or Hong's when
     // second is non-zero, force first marking it to be shown. Hong's toggle appends "[R<round>:<clock>]" to
     // Log/No<contest>.txt when that file exists.
@@ -235,7 +236,14 @@ public:
     std::string m_strMatchStarted;   // its start, "YYYY-MM-DD HH:MM:SS" local time
     bool m_bMatchRowMissing = false; // its GAMET row could not be queued: the next event queues it first
     bool m_bLogErrorShown = false;   // "DB Error!" was shown for an event-log failure of this match
-    int m_bLampNextShow[2] = {};     // per side: the next toggle shows the lamp
+    bool m_bSetAsideShown = false;   // the operator was told of an event set aside during this match
+    // The event-log statements made while links are held (one score change, or a hit and its point): they
+    // go to the writer as one batch when the hold ends, so they reach the database together or not at all.
+    std::vector<std::string> m_heldEvents;
+    bool m_bHeldMatchRow = false; // the held statements include the match's GAMET row
+    // Hands the held statements to the writer (ReleaseLinks does, before it tags the held records).
+    void QueueHeldEvents();
+    int m_bLampNextShow[2] = {}; // per side: the next toggle shows the lamp
 
     // ---- message hub ----
 
@@ -401,8 +409,9 @@ public:
     // of a point the records could still lose; the hold never waits longer than that commit, and not at
     // all while the writer fails. ReleaseLinks ends the hold: its records then wait for the events queued so
     // far, and any record sent while some wait goes behind them, so each link keeps its order. It is safe to
-    // call when nothing is held. LinkHold releases at the end of its scope. SendSettledLinks sends the
-    // records whose events have settled.
+    // call when nothing is held. Holds nest: only the outermost release ends the hold, and the event-log
+    // statements of everything under it go to the writer then as one batch. LinkHold releases at the end of
+    // its scope. SendSettledLinks sends the records whose events have settled.
     void HoldLinks();
     void ReleaseLinks();
     void SendSettledLinks();
@@ -414,6 +423,7 @@ public:
     };
     static constexpr std::uint64_t kHeldOpen = ~std::uint64_t{0};
     bool m_bHoldLinks = false;
+    int m_nLinkHolds = 0;        // holds not yet released
     bool m_bSendingHeld = false; // SendSettledLinks is passing a record on
     std::deque<HeldLinkRecord> m_heldLinks;
     class LinkHold {

@@ -137,7 +137,7 @@ void OpenLink(CMainWnd& view, WPARAM system, LPARAM open) {
 
 LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UM_EVENT_LOG_SETTLED) { // held link records wait for it, match record or not
-        OnEventLogSettled(lParam != 0);
+        OnEventLogSettled(lParam);
         return 0;
     }
     if (!g_pMatchData) {

@@ -90,10 +90,17 @@ BOOL CMainWnd::SendOnLink(int commType, void* link, std::string_view bytes) {
 }
 
 void CMainWnd::HoldLinks() {
+    ++m_nLinkHolds;
     m_bHoldLinks = true;
 }
 
 void CMainWnd::ReleaseLinks() {
+    if (m_nLinkHolds > 1) {
+        --m_nLinkHolds;
+        return;
+    }
+    m_nLinkHolds = 0;
+    QueueHeldEvents(); // before the records are tagged, so they wait for it
     m_bHoldLinks = false;
     // While the writer fails the records go at once: the event is shown and kept, and the peers are not
     // held for as long as the disk refuses it.

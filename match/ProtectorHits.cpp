@@ -168,6 +168,9 @@ void CMainWnd::OnTrunkHit(int side, const char* text, int* flagOut) {
     const Hit hit(*this, md, side, level);
     if (hit.Running() && !(md.bUsePunch && punch))
         SendWtMessage(0, 21, side, level);
+    // The hit's row and the point it scores reach the event log as one write, so no crash keeps one of
+    // them without the other.
+    const LinkHold hold(*this);
     const Thresholds threshold = ThresholdsFor(md.nGameState, md.nLevelBody, md.nLevelHead, md.nLevelPunch);
     const bool reaches = level >= threshold.trunk;
     if (!md.bUseESocks) {
@@ -211,6 +214,7 @@ void CMainWnd::OnHeadHit(int side, const char* text, int* flagOut) {
     KillTimer(TIMER_TECH_WINDOW_B[side]);
     OnTechWindowB(side, 1);
     const Hit hit(*this, md, side, level);
+    const LinkHold hold(*this); // the hit's row and its point in one write
     const bool reaches =
         level >= ThresholdsFor(md.nGameState, md.nLevelBody, md.nLevelHead, md.nLevelPunch).head;
     if (!md.bUseESocks) {

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,19 +105,11 @@ bool KeyTaken(CAdoObject& db, const std::string& key) {
     return db.nRows == 1 && db.cell(0, 0).isInteger() && db.cell(0, 0).asInt64() > 0;
 }
 
-// The writer of theApp's local database, started on its connection when it runs on another (a test's
-// new program folder) or not at all. Null when the local database is not open.
 EventLogWriter* Writer(CMainWnd& view) {
-    CAdoObject& db = theApp.m_dbLocal;
-    EventLogWriter& writer = TheEventLogWriter();
-    if (!writer.IsRunning() || writer.connectionString() != db.connectionString()) {
-        KeysGiven().clear();
-        if (!db.bOpen || db.filePath().empty())
-            return nullptr;
-        writer.Start(db.connectionString(), db.filePath());
-    }
-    writer.SetNotifyWindow(view.GetSafeHwnd());
-    return &writer;
+    EventLogWriter* writer = LocalDatabaseWriter();
+    if (writer)
+        writer->SetNotifyWindow(view.GetSafeHwnd());
+    return writer;
 }
 
 // The statements that insert the match's GAMET row unless it is there and, when its registration came
@@ -153,8 +147,14 @@ void ReportLogFailure(CMainWnd& view) {
     ShowNoticeBox(view.GetSafeHwnd(), u"DB Error!");
 }
 
-// Queues the batch; false (and the operator told) when no writer takes it.
+// Queues the batch; false (and the operator told) when no writer takes it. While the view holds its links
+// the batch joins the statements held, which go to the writer as one batch when the hold ends.
 bool Queue(CMainWnd& view, EventLogBatch batch, const char* what) {
+    if (view.m_nLinkHolds > 0) {
+        view.m_heldEvents.insert(view.m_heldEvents.end(), std::make_move_iterator(batch.begin()),
+                                 std::make_move_iterator(batch.end()));
+        return true;
+    }
     EventLogWriter* writer = Writer(view);
     if (writer && writer->Post(std::move(batch)) != 0)
         return true;
@@ -188,7 +188,8 @@ void LogEvent(CMainWnd& view, int side, std::u16string_view time, int kind, int 
                             table, column, key.c_str(), Quoted(view.m_strRoundText).c_str(),
                             Quoted(time).c_str(), value, EventTimeText().c_str(), count ? 1 : 0,
                             static_cast<unsigned>(stamp), index, table, key.c_str(), index)};
-    if (view.m_bMatchRowMissing) {
+    const bool withRow = view.m_bMatchRowMissing;
+    if (withRow) {
         EventLogBatch row = MatchRowStatements(
             md, QString::fromStdU16String(view.m_strMatchKey).toStdString(), view.m_strMatchStarted);
         batch.insert(batch.begin(), row.begin(), row.end());
@@ -207,11 +208,25 @@ void LogEvent(CMainWnd& view, int side, std::u16string_view time, int kind, int 
     }
     char what[32];
     std::snprintf(what, sizeof what, "%s row %d", table, index);
-    if (Queue(view, std::move(batch), what))
+    if (Queue(view, std::move(batch), what)) {
         view.m_bMatchRowMissing = false;
+        view.m_bHeldMatchRow = view.m_bHeldMatchRow || (withRow && view.m_nLinkHolds > 0);
+    }
 }
 
 } // namespace
+
+EventLogWriter* LocalDatabaseWriter() {
+    CAdoObject& db = theApp.m_dbLocal;
+    EventLogWriter& writer = TheEventLogWriter();
+    if (!writer.IsRunning() || writer.connectionString() != db.connectionString()) {
+        KeysGiven().clear();
+        if (!db.bOpen || db.filePath().empty())
+            return nullptr;
+        writer.Start(db.connectionString(), db.filePath());
+    }
+    return &writer;
+}
 
 const char* EventLogColumn(int side, int kind) {
     switch (kind) {
@@ -303,10 +318,27 @@ void CMainWnd::LogMatchWin(std::u16string_view win) {
           "win column");
 }
 
-void CMainWnd::OnEventLogSettled(bool written) {
+void CMainWnd::QueueHeldEvents() {
+    if (m_heldEvents.empty())
+        return;
+    EventLogBatch batch = std::move(m_heldEvents);
+    m_heldEvents.clear();
+    const bool withRow = std::exchange(m_bHeldMatchRow, false);
+    if (!Queue(*this, std::move(batch), "score change") && withRow)
+        m_bMatchRowMissing = true;
+}
+
+void CMainWnd::OnEventLogSettled(LPARAM result) {
     SendSettledLinks();
-    if (!written)
+    if (result == EventLogWriter::kFailed)
         ReportLogFailure(*this);
+    if (result == EventLogWriter::kSetAside && !m_bSetAsideShown) {
+        m_bSetAsideShown = true;
+        ShowNoticeBox(GetSafeHwnd(),
+                      u"An event could not be written to the local database.\r\nIt is kept in " +
+                          QString::fromStdString(TheEventLogWriter().SetAsidePath()).toStdU16String() +
+                          u"\r\nand the events after it are written.");
+    }
 }
 
 void CMainWnd::ForgetMatchRow() {
@@ -314,6 +346,7 @@ void CMainWnd::ForgetMatchRow() {
     m_strMatchStarted.clear();
     m_bMatchRowMissing = false;
     m_bLogErrorShown = false;
+    m_bSetAsideShown = false;
 }
 
 void CMainWnd::LogChungEvent(std::u16string_view time, int kind, int value, int count, std::uint32_t stamp) {

@@ -8,6 +8,13 @@
 
 #include <string>
 
+class EventLogWriter;
+
+// The writer of theApp's local database, started on its connection when it runs on another (a test's new
+// program folder) or not at all; every write of the local database goes through it. Null when the local
+// database is not open.
+EventLogWriter* LocalDatabaseWriter();
+
 // The column of a side's event log (0 CHUNGLOG, 1 HONGLOG) that holds an event of this kind; null for a
 // kind that is not logged (18, and anything outside 0..23).
 const char* EventLogColumn(int side, int kind);

@@ -7,9 +7,12 @@
 #include "app/Messages.h"
 #include "app/VariantText.h"
 #include "app/VeziruduzApp.h"
+#include "devices/DeviceReportText.h"
 #include "records/EventLogWriter.h"
+#include "tests/platform/EventPump.h"
 #include "tests/support/EventLogSettle.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -673,6 +676,143 @@ TEST_F(LocalEventLog, AMatchRowThatCouldNotBeWrittenIsWrittenBeforeTheNextEvent)
     EXPECT_EQ(One("SELECT dbindex FROM CHUNGLOG WHERE keyvalue = '202405061030'"), u"2");
     view->LogChungEvent(u"1:30", 3, 2, 1, 0);
     EXPECT_EQ(One("SELECT count(*) FROM GAMET"), u"1");
+}
+
+// A scored hit's row and its point are one write: a database that refuses the point refuses the hit's row
+// with it, so no crash or refusal leaves a hit without its point; once the point is taken both are in.
+TEST_F(LocalEventLog, AScoredHitAndItsPointReachTheDatabaseTogether) {
+    TheEventLogWriter().SetRetryPauseForTests(10);
+    view->SetupControls();
+    md().nRemainTime = 90'000;
+    md().nEBPPoint = 2;
+    view->LogMatchRow();
+    Settle();
+    RawSql("CREATE TRIGGER refuse BEFORE INSERT ON CHUNGLOG WHEN NEW.point > 0 BEGIN SELECT RAISE(ABORT, "
+           "'refused'); END");
+    char text[64];
+    FormatValidHitText(text, sizeof text, md().nLevelBody + 10, false, 0);
+    view->OnTrunkHit(0, text, nullptr);
+    ASSERT_EQ(md().aSide[0].nScore, 2) << "the screen scores the hit";
+    Settle();
+    EXPECT_TRUE(TheEventLogWriter().Failing());
+    EXPECT_EQ(CountFromOutside("CHUNGLOG"), 0) << "the hit's row went in without its point";
+
+    RawSql("DROP TRIGGER refuse");
+    ASSERT_TRUE(TheEventLogWriter().WaitWritten(20000));
+    EXPECT_EQ(Query("SELECT vest > 0, point, dbindex FROM CHUNGLOG ORDER BY dbindex"),
+              (Rows{{u"1", u"0", u"1"}, {u"0", u"2", u"2"}}));
+    EXPECT_EQ(One("SELECT chungpoint FROM GAMET"), u"2");
+}
+
+// A batch that can never be written (here one an older program left in the queue file, naming a column the
+// table lacks) is tried a few times, then set aside in a file the operator is told of, and the events
+// behind it are written; the next start does not find it again.
+TEST_F(LocalEventLog, ABatchThatCanNeverBeWrittenIsSetAsideAndTheRestGoesOn) {
+    view->LogMatchRow();
+    Settle();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    md().aSide[0].nScore = 2;
+    view->LogChungEvent(u"1:50", 3, 2, 1, 0);
+    const std::string poison = "INSERT INTO CHUNGLOG(keyvalue, nosuchcolumn) VALUES('" + Key() + "', 1)";
+    ASSERT_NE(TheEventLogWriter().Post({poison}), 0u);
+    md().aSide[1].nScore = 3;
+    view->LogHongEvent(u"1:40", 6, 3, 1, 0);
+    Settle();
+    TheEventLogWriter().Stop(); // the program ends with the three in its queue file
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    // The next start.
+    TheEventLogWriter().SetRetryPauseForTests(10);
+    TheEventLogWriter().SetSetAsideForTests(3, 50);
+    TheEventLogWriter().Start(theApp.m_dbLocal.connectionString(), dbFile());
+    TheEventLogWriter().SetNotifyWindow(view->GetSafeHwnd());
+    ASSERT_TRUE(TheEventLogWriter().WaitWritten(20000)) << "the events behind it are held up for good";
+    EXPECT_EQ(Query("SELECT 0, dbindex, point FROM CHUNGLOG UNION ALL SELECT 1, dbindex, point FROM HONGLOG "
+                    "ORDER BY 2"),
+              (Rows{{u"0", u"1", u"2"}, {u"1", u"2", u"3"}}));
+    EXPECT_EQ(One("SELECT chungpoint || '/' || hongpoint FROM GAMET"), u"2/3");
+    const std::string aside = home.read("Vevuvurer.edi-set-aside.sql");
+    EXPECT_NE(aside.find("BEGIN;\n" + poison + ";\nCOMMIT;\n"), std::string::npos) << aside;
+    EXPECT_NE(aside.find("nosuchcolumn"), std::string::npos) << aside;
+    EXPECT_EQ(TheEventLogWriter().SetAsidePath(), dbFile() + "-set-aside.sql");
+    AwaitBoxes(2);
+    // The lock of the first run was a failure of the match, told then; the batch set aside is told too.
+    EXPECT_EQ(prompter.texts(), (std::vector<std::string>{
+                                    "DB Error!", "An event could not be written to the local database.\r\nIt "
+                                                 "is kept in " +
+                                                     dbFile() +
+                                                     "-set-aside.sql\r\nand the events after it "
+                                                     "are written."}));
+
+    // Set aside for good: the next start finds nothing to write.
+    TheEventLogWriter().Stop();
+    EXPECT_EQ(QFile(QString::fromStdString(dbFile() + "-queue")).size(), 0);
+    TheEventLogWriter().Start(theApp.m_dbLocal.connectionString(), dbFile());
+    EXPECT_TRUE(TheEventLogWriter().WaitWritten(20000));
+    EXPECT_EQ(home.read("Vevuvurer.edi-set-aside.sql"), aside);
+    // A batch refused for the database's state (a lock here) is never set aside, however long it lasts.
+    TheEventLogWriter().SetSetAsideForTests(EventLogWriter::kSetAsideTries, EventLogWriter::kSetAsideAfterMs);
+}
+
+// The disk fills up while the database takes no event (another program holds it): the events shown go on
+// into the queue file, in the room it keeps; past that room they wait in memory, and a close would lose
+// them; once the disk has room the file holds them all again. A close while the disk is full then loses
+// nothing: the next start writes every event, in order.
+TEST_F(LocalEventLog, EventsShownWhileTheDiskIsFullSurviveAClose) {
+    SmallDisk disk("16m");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    TheEventLogWriter().Stop();
+    theApp.m_dbLocal.Close();
+    const std::string db = disk.path() + "Vevuvurer.edi";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(dbFile()), QString::fromStdString(db)));
+    ASSERT_TRUE(theApp.m_dbLocal.Open(("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db).c_str()));
+    TheEventLogWriter().SetRetryPauseForTests(10);
+    view->LogMatchRow();
+    Settle();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(disk.Fill());
+
+    const auto events = [&](int count) {
+        for (int n = 0; n < count; ++n) {
+            md().aSide[n % 2].nScore += 1;
+            if (n % 2 == 0)
+                view->LogChungEvent(u"1:00", 3, 1, 1, 0);
+            else
+                view->LogHongEvent(u"1:00", 6, 1, 1, 0);
+        }
+    };
+    events(40);
+    Settle();
+    EXPECT_EQ(TheEventLogWriter().MemoryOnly(), 0) << "the queue file's room takes them";
+    const int queued = 40 + static_cast<int>(EventLogWriter::kQueueReserve / 300);
+    events(queued - 40);
+    Settle();
+    EXPECT_GT(TheEventLogWriter().MemoryOnly(), 0) << "past the room the disk takes nothing";
+
+    ASSERT_TRUE(disk.Free());
+    EXPECT_TRUE(pumpUntil([] { return TheEventLogWriter().MemoryOnly() == 0; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(disk.Fill()); // full again for the close
+    TheEventLogWriter().Stop();
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(disk.Free());
+
+    TheEventLogWriter().Start(theApp.m_dbLocal.connectionString(), db);
+    ASSERT_TRUE(TheEventLogWriter().WaitWritten(60000));
+    EXPECT_EQ(
+        One("SELECT count(*) || '/' || min(dbindex) || '/' || max(dbindex) || '/' || count(DISTINCT dbindex) "
+            "FROM (SELECT dbindex FROM CHUNGLOG UNION ALL SELECT dbindex FROM HONGLOG)"),
+        QString("%1/1/%1/%1").arg(queued).toStdU16String());
+    EXPECT_EQ(One("SELECT chungpoint || '/' || hongpoint FROM GAMET"),
+              QString("%1/%2").arg(md().aSide[0].nScore).arg(md().aSide[1].nScore).toStdU16String());
+    TheEventLogWriter().Stop();
+    theApp.m_dbLocal.Close();
 }
 
 } // namespace
