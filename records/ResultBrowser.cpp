@@ -1,8 +1,8 @@
 #include "records/ResultBrowser.h"
 
 #include "app/AdoObject.h"
+#include "app/SqlText.h"
 #include "app/VariantText.h"
-#include "platform/DebugOutput.h"
 #include "records/ResultSheet.h"
 
 #include <QString>
@@ -54,26 +54,6 @@ std::string Condition(const ResultSearchTerm& term, std::vector<DbVariant>& valu
     return {};
 }
 
-// Runs every statement inside one transaction; rolls back at the first failure.
-bool InOneTransaction(CAdoObject& db, const std::vector<ResultQuery>& statements) {
-    if (!db.Execute("BEGIN IMMEDIATE")) {
-        DebugPrintf("result browser: cannot start the deletion: %s", db.lastError().c_str());
-        return false;
-    }
-    for (const ResultQuery& statement : statements) {
-        if (!db.ExecuteBound(statement.sql, statement.values)) {
-            DebugPrintf("result browser: deletion undone: %s", db.lastError().c_str());
-            db.Execute("ROLLBACK");
-            return false;
-        }
-    }
-    if (!db.Execute("COMMIT")) {
-        db.Execute("ROLLBACK");
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::vector<ResultListRow> LatestResult(CAdoObject& db) {
@@ -100,15 +80,16 @@ std::vector<ResultListRow> SearchResults(CAdoObject& db, const ResultSearchTerm&
     return Rows(db, query.sql, query.values);
 }
 
-bool DeleteResults(CAdoObject& db, const std::vector<std::u16string>& keys) {
-    std::vector<ResultQuery> statements;
-    for (const std::u16string& key : keys)
+std::vector<std::string> DeleteResultsStatements(const std::vector<std::u16string>& keys) {
+    std::vector<std::string> statements;
+    for (const std::u16string& key : keys) {
+        const std::string quoted = SqlQuote(QString::fromStdU16String(key).toStdString());
         for (const char* table : {"GAMET", "CHUNGLOG", "HONGLOG"})
-            statements.push_back({std::string("DELETE FROM ") + table + " WHERE keyvalue = ?", {Text(key)}});
-    return InOneTransaction(db, statements);
+            statements.push_back(std::string("DELETE FROM ") + table + " WHERE keyvalue = '" + quoted + "'");
+    }
+    return statements;
 }
 
-bool DeleteAllResults(CAdoObject& db) {
-    return InOneTransaction(
-        db, {{"DELETE FROM GAMET", {}}, {"DELETE FROM CHUNGLOG", {}}, {"DELETE FROM HONGLOG", {}}});
+std::vector<std::string> DeleteAllResultsStatements() {
+    return {"DELETE FROM GAMET", "DELETE FROM CHUNGLOG", "DELETE FROM HONGLOG"};
 }

@@ -1,5 +1,6 @@
 // The result browser's statements over the local event log: the newest match, the search by court, match
-// number and player name, and the deletion of matches with their event rows. User-interface thread only.
+// number and player name, and the deletion of matches with their event rows. The queries run on the
+// user-interface thread's connection; the deletions are handed to the local database's writer.
 #pragma once
 
 #include "app/DbVariant.h"
@@ -37,8 +38,8 @@ struct ResultQuery {
 };
 ResultQuery ResultSearchQuery(const ResultSearchTerm& first, const ResultSearchTerm& second);
 
-// Deletes the matches with these keys and their CHUNGLOG and HONGLOG rows, all in one transaction: either
-// everything goes or nothing does. False (and nothing deleted) on any failure.
-bool DeleteResults(CAdoObject& db, const std::vector<std::u16string>& keys);
-// Empties GAMET, CHUNGLOG and HONGLOG in one transaction. False (and nothing deleted) on any failure.
-bool DeleteAllResults(CAdoObject& db);
+// The statements that delete the matches with these keys and their CHUNGLOG and HONGLOG rows, and those
+// that empty GAMET, CHUNGLOG and HONGLOG. The dialog hands them to the local database's writer, which runs
+// them in one transaction: everything goes or nothing does. Running them again changes nothing more.
+std::vector<std::string> DeleteResultsStatements(const std::vector<std::u16string>& keys);
+std::vector<std::string> DeleteAllResultsStatements();

@@ -2,15 +2,20 @@
 
 #include "app/VeziruduzApp.h"
 #include "platform/MessageBox.h"
+#include "records/EventLog.h"
+#include "records/EventLogWriter.h"
 #include "records/ResultSheetDlg.h"
 
+#include <QColor>
 #include <QComboBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -162,24 +167,63 @@ void CTK_ResViewDlg::OnRemoveAll() {
                    std::u16string_view(u"Information"), MB_YESNO);
     if (answer != IDYES)
         return;
-    if (DeleteAllResults(theApp.m_dbLocal))
-        m_list->setRowCount(0);
+    QueueDeletion(DeleteAllResultsStatements(), {}, true);
 }
 
 void CTK_ResViewDlg::OnDeleteSelected() {
-    std::vector<int> rows;
-    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    if (rows.empty())
-        return;
     std::vector<std::u16string> keys;
-    for (const int r : rows)
-        keys.push_back(m_list->item(r, kKeyColumn)->text().toStdU16String());
-    if (!DeleteResults(theApp.m_dbLocal, keys))
-        return; // nothing was deleted, so the list stays as it is
-    std::sort(rows.rbegin(), rows.rend());
-    for (const int r : rows)
-        m_list->removeRow(r);
+    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
+        keys.push_back(m_list->item(index.row(), kKeyColumn)->text().toStdU16String());
+    if (keys.empty())
+        return;
+    std::vector<std::string> statements = DeleteResultsStatements(keys);
+    QueueDeletion(std::move(statements), std::move(keys), false);
+}
+
+void CTK_ResViewDlg::QueueDeletion(std::vector<std::string> statements, std::vector<std::u16string> keys,
+                                   bool all) {
+    EventLogWriter* writer = LocalDatabaseWriter();
+    const QPointer<CTK_ResViewDlg> dialog(this);
+    // A dialog closed by then is told nothing; the deletion goes on all the same.
+    if (!writer || writer->Post(std::move(statements), [dialog, keys, all](std::uint64_t, LPARAM result) {
+            if (dialog)
+                dialog->OnDeletionSettled(keys, all, result);
+        }) == 0) {
+        ShowNoticeBox(static_cast<HWND>(0), u"DB Error!"); // nothing was deleted, so the list stays
+        return;
+    }
+    ++m_nPendingDeletions;
+    for (int r = 0; r < m_list->rowCount(); ++r) {
+        const std::u16string key = m_list->item(r, kKeyColumn)->text().toStdU16String();
+        if (!all && std::find(keys.begin(), keys.end(), key) == keys.end())
+            continue;
+        for (int c = 0; c <= kKeyColumn; ++c)
+            if (QTableWidgetItem* cell = m_list->item(r, c)) {
+                QFont font = cell->font();
+                font.setStrikeOut(true);
+                cell->setFont(font);
+                cell->setForeground(QColor(128, 128, 128));
+                cell->setToolTip(QStringLiteral("Waiting for the local database"));
+            }
+    }
+}
+
+void CTK_ResViewDlg::OnDeletionSettled(const std::vector<std::u16string>& keys, bool all, LPARAM result) {
+    if (result == EventLogWriter::kFailed) {
+        // Kept by the writer and tried again; the rows stay shown as waiting meanwhile.
+        if (!m_bDeletionErrorShown) {
+            m_bDeletionErrorShown = true;
+            ShowNoticeBox(static_cast<HWND>(0), u"DB Error!");
+        }
+        return;
+    }
+    --m_nPendingDeletions;
+    m_bDeletionErrorShown = false;
+    for (int r = m_list->rowCount() - 1; r >= 0; --r) {
+        const std::u16string key = m_list->item(r, kKeyColumn)->text().toStdU16String();
+        if (all || std::find(keys.begin(), keys.end(), key) != keys.end())
+            m_list->removeRow(r);
+    }
 }
 
 void CTK_ResViewDlg::OnDblclkResultList() {

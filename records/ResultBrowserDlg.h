@@ -5,6 +5,8 @@
 
 #include "records/ResultBrowser.h"
 
+#include "platform/WinTypes.h"
+
 #include <QDialog>
 
 #include <vector>
@@ -33,10 +35,14 @@ public:
     void LoadLatest();
     void OnSelchangeCriterion1();
     void OnSearch();
-    // Asks first; on Yes empties the three tables and the list.
+    // Asks first; on Yes hands the emptying of the three tables to the local database's writer. The rows
+    // show as waiting (grey, struck out) until it is done, then leave the list.
     void OnRemoveAll();
-    // Deletes every selected match with its event rows, in one transaction.
+    // Hands the deletion of every selected match with its event rows (one transaction) to the writer, the
+    // same way.
     void OnDeleteSelected();
+    // Deletions the local database has not taken yet.
+    int PendingDeletions() const { return m_nPendingDeletions; }
     // Opens the selected match's result sheet; without a selection selects the first row instead.
     void OnDblclkResultList();
 
@@ -53,6 +59,9 @@ protected:
 
 private:
     void ShowRows(const std::vector<ResultListRow>& rows);
+    // Queues the deletion of the matches with these keys (all: every match) and marks their rows.
+    void QueueDeletion(std::vector<std::string> statements, std::vector<std::u16string> keys, bool all);
+    void OnDeletionSettled(const std::vector<std::u16string>& keys, bool all, LPARAM result);
     ResultSearchTerm Term(const QComboBox* criterion, QLineEdit* value) const;
 
     QComboBox* m_criterion1 = nullptr;
@@ -60,4 +69,6 @@ private:
     QLineEdit* m_value1 = nullptr;
     QLineEdit* m_value2 = nullptr;
     QTableWidget* m_list = nullptr;
+    int m_nPendingDeletions = 0;
+    bool m_bDeletionErrorShown = false; // "DB Error!" was shown since the last deletion went in
 };

@@ -122,6 +122,44 @@ Registration::ContestRow CMy_ListCtrl::Row(int row) const {
     return result;
 }
 
+void CMy_ListCtrl::ShowPendingSave(const Registration::ContestRow& row) {
+    const auto sameKey = [&](int r) {
+        const Registration::ContestRow listed = Row(r);
+        return listed.no() == row.no() && listed.cls() == row.cls() && listed.weight() == row.weight() &&
+               listed.gender() == row.gender();
+    };
+    int r = 0;
+    while (r < rowCount() && !sameKey(r))
+        ++r;
+    if (r == rowCount())
+        setRowCount(r + 1);
+    for (int c = 0; c < columnCount() && c < Registration::ContestRow::kColumns; ++c)
+        SetCell(r, c, row.column[c]);
+    MarkPending(r, false);
+    scrollToItem(item(r, 0));
+}
+
+void CMy_ListCtrl::ShowPendingDelete(int row) {
+    MarkPending(row, true);
+}
+
+bool CMy_ListCtrl::IsPending(int row) const {
+    const QTableWidgetItem* cell = item(row, 0);
+    return cell && cell->toolTip() == QLatin1String(kPendingTip);
+}
+
+void CMy_ListCtrl::MarkPending(int row, bool strikeOut) {
+    for (int c = 0; c < columnCount(); ++c)
+        if (QTableWidgetItem* cell = item(row, c)) {
+            QFont font = cell->font();
+            font.setItalic(true);
+            font.setStrikeOut(strikeOut);
+            cell->setFont(font);
+            cell->setForeground(QColor(128, 128, 128));
+            cell->setToolTip(QLatin1String(kPendingTip));
+        }
+}
+
 std::vector<int> CMy_ListCtrl::SelectedRows() const {
     std::vector<int> rows;
     for (const QModelIndex& index : selectionModel()->selectedRows())

@@ -30,10 +30,17 @@ public:
     Registration::ContestRow Row(int row) const;
     // Selected rows, highest first.
     std::vector<int> SelectedRows() const;
+    // A row whose write waits for the local database: a saved form (its row replaced, or added at the end)
+    // or a deletion (the row struck out), grey and italic with a tip, until the list is filled again.
+    void ShowPendingSave(const Registration::ContestRow& row);
+    void ShowPendingDelete(int row);
+    bool IsPending(int row) const;
+    static constexpr const char* kPendingTip = "Waiting for the local database";
 
 private:
     // A centred cell in the column's text colour.
     void SetCell(int row, int column, const std::u16string& text);
+    void MarkPending(int row, bool strikeOut);
 
     bool m_bTeam;
 };

@@ -51,45 +51,71 @@ std::string StoredPlayerName(std::string_view name, bool hong) {
     return stored;
 }
 
-SaveResult SavePlayer(CAdoObject& db, const PlayerForm& f, std::size_t maxStatement) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%03d", f.number);
-    const std::string cname = Q(StoredPlayerName(f.chungName, false));
-    const std::string hname = Q(StoredPlayerName(f.hongName, true));
-    const std::string key = "FNo = '" + std::string(number) + "' AND Weight = '" + Q(f.cls) +
-                            "' AND Weight1 = '" + Q(f.weight) + "' AND Sex = '" + Q(f.gender) + "'";
-    const auto names = db.Select("SELECT FNo FROM PLAYER WHERE %s", key.c_str());
-    // A failed query counts as no row: the form is inserted.
-    const bool exists = !Failed(names) && db.nRows > 0;
-    std::string statement;
-    if (exists) {
-        statement = "UPDATE PLAYER SET Weight='" + Q(f.cls) + "', CName='" + cname + "', CNation='" +
-                    Q(f.chungNation) + "', HName='" + hname + "', HNation='" + Q(f.hongNation) +
-                    "', Weight1='" + Q(f.weight) + "', Sex='" + Q(f.gender) + "', CFrom='" + Q(f.chungTeam) +
-                    "', HFrom='" + Q(f.hongTeam) + "', MatchNo='" + Q(f.phase) + "' WHERE " + key;
-    } else {
-        statement =
-            "INSERT INTO PLAYER(FNo, Weight, CName, CNation, HName, HNation, Weight1, Sex, CFrom, HFrom, "
-            "MatchNo) VALUES('" +
-            std::string(number) + "','" + Q(f.cls) + "','" + cname + "','" + Q(f.chungNation) + "','" +
-            hname + "','" + Q(f.hongNation) + "','" + Q(f.weight) + "','" + Q(f.gender) + "','" +
-            Q(f.chungTeam) + "','" + Q(f.hongTeam) + "','" + Q(f.phase) + "')";
-    }
-    if (statement.size() > maxStatement) {
-        DebugPrintf("registration of contest %s refused: the statement would take %zu bytes", number,
-                    statement.size());
-        return SaveResult::TooLong;
-    }
-    if (!db.Execute("%s", statement.c_str()))
-        return SaveResult::Failed;
-    return exists ? SaveResult::Updated : SaveResult::Inserted;
+namespace {
+
+std::string NumberText(int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d", number);
+    return text;
 }
 
-bool DeletePlayer(CAdoObject& db, const ContestRow& row) {
-    return db.Execute(
-        "DELETE FROM PLAYER WHERE FNo = '%s' AND Weight = '%s' AND Weight1 = '%s' AND Sex = '%s'",
-        Q(Utf8(row.no())).c_str(), Q(Utf8(row.cls())).c_str(), Q(Utf8(row.weight())).c_str(),
-        Q(Utf8(row.gender())).c_str());
+std::string KeyCondition(std::string_view number, std::string_view cls, std::string_view weight,
+                         std::string_view gender) {
+    return "FNo = '" + Q(number) + "' AND Weight = '" + Q(cls) + "' AND Weight1 = '" + Q(weight) +
+           "' AND Sex = '" + Q(gender) + "'";
+}
+
+} // namespace
+
+std::vector<std::string> SaveStatements(const PlayerForm& f, std::size_t maxStatement) {
+    const std::string number = NumberText(f.number);
+    const std::string cname = Q(StoredPlayerName(f.chungName, false));
+    const std::string hname = Q(StoredPlayerName(f.hongName, true));
+    const std::string key = KeyCondition(number, f.cls, f.weight, f.gender);
+    std::vector<std::string> statements{
+        "UPDATE PLAYER SET Weight='" + Q(f.cls) + "', CName='" + cname + "', CNation='" + Q(f.chungNation) +
+            "', HName='" + hname + "', HNation='" + Q(f.hongNation) + "', Weight1='" + Q(f.weight) +
+            "', Sex='" + Q(f.gender) + "', CFrom='" + Q(f.chungTeam) + "', HFrom='" + Q(f.hongTeam) +
+            "', MatchNo='" + Q(f.phase) + "' WHERE " + key,
+        "INSERT INTO PLAYER(FNo, Weight, CName, CNation, HName, HNation, Weight1, Sex, CFrom, HFrom, "
+        "MatchNo) SELECT '" +
+            number + "','" + Q(f.cls) + "','" + cname + "','" + Q(f.chungNation) + "','" + hname + "','" +
+            Q(f.hongNation) + "','" + Q(f.weight) + "','" + Q(f.gender) + "','" + Q(f.chungTeam) + "','" +
+            Q(f.hongTeam) + "','" + Q(f.phase) + "' WHERE NOT EXISTS (SELECT 1 FROM PLAYER WHERE " + key +
+            ")"};
+    for (const std::string& statement : statements)
+        if (statement.size() > maxStatement) {
+            DebugPrintf("registration of contest %s refused: a statement would take %zu bytes",
+                        number.c_str(), statement.size());
+            return {};
+        }
+    return statements;
+}
+
+ContestRow FormRow(const PlayerForm& f) {
+    const auto wide = [](std::string_view text) {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU16String();
+    };
+    ContestRow row;
+    row.column = {wide(f.cls),
+                  wide(NumberText(f.number)),
+                  wide(StoredPlayerName(f.chungName, false)),
+                  wide(f.chungNation),
+                  wide(StoredPlayerName(f.hongName, true)),
+                  wide(f.hongNation),
+                  wide(f.weight),
+                  wide(f.gender),
+                  {},
+                  {},
+                  wide(f.chungTeam),
+                  wide(f.hongTeam),
+                  wide(f.phase)};
+    return row;
+}
+
+std::string DeleteStatement(const ContestRow& row) {
+    return "DELETE FROM PLAYER WHERE " +
+           KeyCondition(Utf8(row.no()), Utf8(row.cls()), Utf8(row.weight()), Utf8(row.gender()));
 }
 
 } // namespace Registration

@@ -62,8 +62,14 @@ public:
     // ---- contests ----
     void LoadContestList();
     void FillContestList(const std::vector<Registration::ContestRow>& rows);
-    void OnRegistration(); // "Registration": saves the form
+    // "Registration": hands the form's save to the local database's writer and shows its row as waiting;
+    // the list is read again once the write is in.
+    void OnRegistration();
+    // Hands the deletion of the selected rows (not the loaded match's) to the writer, showing them struck
+    // out until it is in.
     void DeleteSelectedPlayers();
+    // Writes of the contest list that the local database has not taken yet.
+    int PendingWrites() const { return m_nPendingWrites; }
     void OnContestListDblClk(); // loads the first selected contest
     void ShowMatchRecord(int keepFields);
     int NextNumber() const { return m_nNextNumber; }
@@ -180,13 +186,19 @@ private:
     bool LinkUp() const;
     bool PreRegUp() const;
     template <typename T> T* Add(int id, T* widget);
+    // Queues the statements with the writer of the local database; false (nothing queued) when it has none.
+    bool QueueContestWrite(std::vector<std::string> statements);
+    // How an attempt at one of those writes ended (EventLogWriter::kWritten, kFailed, kSetAside).
+    void OnContestWriteSettled(LPARAM result);
 
     std::map<int, QWidget*> m_items;
     CMaskedEdit* m_edtTime = nullptr;
     CMy_ListCtrl* m_list = nullptr;
     QListWidget* m_log = nullptr;
     int m_nNextNumber = 0;
-    QPoint m_rightClick; // last right press on the dialog's own surface; null when none
+    int m_nPendingWrites = 0;        // contest-list writes queued and not yet in the database
+    bool m_bWriteErrorShown = false; // "DB Error!" was shown for them since the last one went in
+    QPoint m_rightClick;             // last right press on the dialog's own surface; null when none
     int m_bPairingOn = 0;
     int m_bLoadByNumber = 0;          // " Load Game : No." at the last request
     int m_nAskedStarts = 0;           // MatchData::nMatchStarts when the last request went out

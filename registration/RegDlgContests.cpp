@@ -12,8 +12,12 @@
 #include "controls/MaskedEdit.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
+#include "records/EventLog.h"
+#include "records/EventLogWriter.h"
 #include "registration/ContestList.h"
 #include "registration/PlayerTable.h"
+
+#include <QPointer>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,6 +63,39 @@ std::vector<ContestRow> CTK_RegDlg::ListRows() const {
     return rows;
 }
 
+bool CTK_RegDlg::QueueContestWrite(std::vector<std::string> statements) {
+    EventLogWriter* writer = LocalDatabaseWriter();
+    const QPointer<CTK_RegDlg> dialog(this);
+    // A dialog closed by then is told nothing; the write goes in all the same.
+    if (!writer || writer->Post(std::move(statements), [dialog](std::uint64_t, LPARAM result) {
+            if (dialog)
+                dialog->OnContestWriteSettled(result);
+        }) == 0)
+        return false;
+    ++m_nPendingWrites;
+    return true;
+}
+
+void CTK_RegDlg::OnContestWriteSettled(LPARAM result) {
+    if (result == EventLogWriter::kFailed) {
+        // Kept by the writer and tried again; the rows stay shown as waiting meanwhile.
+        if (!m_bWriteErrorShown) {
+            m_bWriteErrorShown = true;
+            ShowNoticeBox(GetSafeHwnd(), u"DB Error!");
+        }
+        return;
+    }
+    if (--m_nPendingWrites > 0)
+        return;
+    m_bWriteErrorShown = false;
+    // The rows as the table holds them now; the form's number was set when the write was handed over.
+    std::vector<ContestRow> rows;
+    if (LoadContestRows(theApp.m_dbLocal, rows))
+        m_list->SetRows(rows);
+    else
+        DebugPrintf("contest list not read: %s", theApp.m_dbLocal.lastError().c_str());
+}
+
 void CTK_RegDlg::OnRegistration() {
     const std::optional<int> number = ParseContestNumber(GetDlgItemText(1050).toStdU16String());
     if (!number) {
@@ -82,19 +119,20 @@ void CTK_RegDlg::OnRegistration() {
     form.hongNation = GetDlgItemText(1307).toStdString();
     form.chungTeam = GetDlgItemText(1303).toStdString();
     form.hongTeam = GetDlgItemText(1305).toStdString();
-    switch (SavePlayer(theApp.m_dbLocal, form, m_bTeam ? kMaxTeamStatement : kMaxStatement)) {
-    case SaveResult::TooLong:
+    std::vector<std::string> statements = SaveStatements(form, m_bTeam ? kMaxTeamStatement : kMaxStatement);
+    if (statements.empty()) {
         // Nothing is saved and the form stays for the operator to shorten.
         MessageBox(GetSafeHwnd(), u"The names or teams are too long to be saved.\r\nPlease shorten them.",
                    u"Information", MB_OK | MB_ICONINFORMATION);
         return;
-    case SaveResult::Failed:
-        MessageBox(GetSafeHwnd(), u"DB Error!");
-        break;
-    default:
-        break;
     }
-    LoadContestList();
+    if (!QueueContestWrite(std::move(statements))) {
+        MessageBox(GetSafeHwnd(), u"DB Error!");
+        return; // the form stays, nothing was saved
+    }
+    m_list->ShowPendingSave(FormRow(form));
+    m_nNextNumber = NextContestNumber(m_nNextNumber, ListRows());
+    SetDlgItemText(1050, QString::fromStdU16String(ContestNumberText(m_nNextNumber)));
     for (const int id : {1302, 1304, 1303, 1305})
         SetDlgItemText(id, QString());
     const std::u16string division = QString::number(cls->currentIndex()).toStdU16String();
@@ -103,24 +141,35 @@ void CTK_RegDlg::OnRegistration() {
 
 void CTK_RegDlg::DeleteSelectedPlayers() {
     bool spared = false;
+    std::vector<std::string> statements;
+    std::vector<int> deleted;
     for (const int index : m_list->SelectedRows()) {
         const ContestRow row = m_list->Row(index);
         if (m_pMatchData && IsLoadedContest(*m_pMatchData, row)) {
             spared = true;
             continue;
         }
-        if (!DeletePlayer(theApp.m_dbLocal, row)) {
-            DebugPrintf("contest %s not deleted: %s",
-                        QString::fromStdU16String(row.no()).toUtf8().constData(),
-                        theApp.m_dbLocal.lastError().c_str());
-            continue; // the row stays listed, as it stays in the table
-        }
-        m_list->removeRow(index);
+        statements.push_back(DeleteStatement(row));
+        deleted.push_back(index);
     }
-    const int next = NextNumberAfterDelete(ListRows());
-    if (next != m_nNextNumber) {
-        m_nNextNumber = next;
-        SetDlgItemText(1050, QString::fromStdU16String(ContestNumberText(next)));
+    if (!statements.empty()) {
+        if (QueueContestWrite(std::move(statements))) {
+            for (const int index : deleted)
+                m_list->ShowPendingDelete(index);
+            // The next number as if they were gone, which they are once the write is in.
+            std::vector<ContestRow> left;
+            for (int r = 0; r < m_list->rowCount(); ++r)
+                if (std::find(deleted.begin(), deleted.end(), r) == deleted.end())
+                    left.push_back(m_list->Row(r));
+            const int next = NextNumberAfterDelete(left);
+            if (next != m_nNextNumber) {
+                m_nNextNumber = next;
+                SetDlgItemText(1050, QString::fromStdU16String(ContestNumberText(next)));
+            }
+        } else {
+            DebugPrintf("contests not deleted: the local database is not open");
+            ShowNoticeBox(GetSafeHwnd(), u"DB Error!"); // the rows stay listed, as they stay in the table
+        }
     }
     if (spared)
         MessageBox(GetSafeHwnd(), u"The contest of the loaded match is kept; it was not deleted.",

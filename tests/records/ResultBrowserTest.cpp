@@ -42,6 +42,17 @@ protected:
     void TearDown() override { db().Close(); }
 
     static CAdoObject& db() { return theApp.m_dbLocal; }
+    // The statements run as the local database's writer runs them: in one transaction.
+    static bool Run(const std::vector<std::string>& statements) {
+        if (!db().Execute("BEGIN IMMEDIATE"))
+            return false;
+        for (const std::string& statement : statements)
+            if (!db().Execute("%s", statement.c_str())) {
+                db().Execute("ROLLBACK");
+                return false;
+            }
+        return db().Execute("COMMIT");
+    }
     static std::vector<std::string> Keys(const std::vector<ResultListRow>& rows) {
         std::vector<std::string> keys;
         for (const auto& r : rows)
@@ -69,7 +80,7 @@ TEST_F(ResultBrowserDb, NewestMatchOnly) {
 }
 
 TEST_F(ResultBrowserDb, NoMatchesNoRows) {
-    ASSERT_TRUE(DeleteAllResults(db()));
+    ASSERT_TRUE(Run(DeleteAllResultsStatements()));
     EXPECT_TRUE(LatestResult(db()).empty());
     EXPECT_TRUE(SearchResults(db(), {}, {}).empty());
 }
@@ -108,7 +119,7 @@ TEST_F(ResultBrowserDb, Searches) {
 }
 
 TEST_F(ResultBrowserDb, DeletingMatchesTakesTheirEventRows) {
-    ASSERT_TRUE(DeleteResults(db(), {u"K12", u"K20"}));
+    ASSERT_TRUE(Run(DeleteResultsStatements({u"K12", u"K20"})));
     EXPECT_EQ(Keys(SearchResults(db(), {}, {})), (std::vector<std::string>{"K21", "K12B", "K07"}));
     for (const char* sql : {"SELECT keyvalue FROM CHUNGLOG ORDER BY keyvalue",
                             "SELECT keyvalue FROM HONGLOG ORDER BY keyvalue"}) {
@@ -116,7 +127,7 @@ TEST_F(ResultBrowserDb, DeletingMatchesTakesTheirEventRows) {
         ASSERT_EQ(db().nRows, 3) << sql;
     }
     // A key with a quote deletes nothing else.
-    ASSERT_TRUE(DeleteResults(db(), {u"x' OR '1'='1"}));
+    ASSERT_TRUE(Run(DeleteResultsStatements({u"x' OR '1'='1"})));
     EXPECT_EQ(SearchResults(db(), {}, {}).size(), 3u);
 }
 
@@ -130,19 +141,19 @@ TEST_F(ResultBrowserDb, DeletionIsAllOrNothing) {
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(raw);
-    EXPECT_FALSE(DeleteResults(db(), {u"K07", u"K12"}));
+    EXPECT_FALSE(Run(DeleteResultsStatements({u"K07", u"K12"})));
     EXPECT_EQ(SearchResults(db(), {}, {}).size(), 5u);
     db().Select("SELECT keyvalue FROM CHUNGLOG WHERE keyvalue IN ('K07','K12')");
     EXPECT_EQ(db().nRows, 2);
-    EXPECT_FALSE(DeleteAllResults(db()));
+    EXPECT_FALSE(Run(DeleteAllResultsStatements()));
     EXPECT_EQ(SearchResults(db(), {}, {}).size(), 5u);
     // No transaction is left open.
-    EXPECT_TRUE(DeleteResults(db(), {u"K07"}));
+    EXPECT_TRUE(Run(DeleteResultsStatements({u"K07"})));
     EXPECT_EQ(SearchResults(db(), {}, {}).size(), 4u);
 }
 
 TEST_F(ResultBrowserDb, RemoveAllEmptiesTheThreeTables) {
-    ASSERT_TRUE(DeleteAllResults(db()));
+    ASSERT_TRUE(Run(DeleteAllResultsStatements()));
     for (const char* table : {"GAMET", "CHUNGLOG", "HONGLOG"}) {
         db().Select("SELECT * FROM %s", table);
         EXPECT_EQ(db().nRows, 0) << table;

@@ -5,10 +5,12 @@
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/VeziruduzApp.h"
+#include "records/EventLogWriter.h"
 #include "records/PrintFlow.h"
 #include "records/ResultBrowserDlg.h"
 #include "records/ResultSheetDlg.h"
 #include "screens/OperatorLayout.h"
+#include "tests/platform/EventPump.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
@@ -28,6 +30,8 @@
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include <stdexcept>
 #include <string>
@@ -80,6 +84,7 @@ protected:
         ASSERT_TRUE(theApp.m_dbLocal.Open(home.localConnection().c_str())) << theApp.m_dbLocal.lastError();
     }
     void TearDown() override {
+        TheEventLogWriter().Stop(); // the local database's writer, before its folder goes
         theApp.m_dbLocal.Close();
         FreeMatchData();
         for (auto& slot : g_strResultRow)
@@ -142,6 +147,7 @@ TEST_F(ResultDialogs, RemoveAllOnlyAfterYes) {
     EXPECT_EQ(browser.List()->rowCount(), 1);
     prompter.answer(IDYES);
     browser.OnRemoveAll();
+    ASSERT_TRUE(pumpUntil([&] { return browser.PendingDeletions() == 0; }));
     ASSERT_EQ(prompter.texts().size(), 2u);
     EXPECT_EQ(prompter.texts()[0],
               "Are you sure to delete all game infomation?\r\nIf you select \"Yes\", then all "
@@ -161,10 +167,39 @@ TEST_F(ResultDialogs, DeletingSelectedRowsTakesTheirEvents) {
     browser.List()->selectRow(2);
     browser.List()->selectRow(3);
     browser.OnDeleteSelected();
+    ASSERT_TRUE(pumpUntil([&] { return browser.PendingDeletions() == 0; }));
     EXPECT_EQ(Keys(browser.List()), (std::vector<std::string>{"K21", "K12B"}));
     EXPECT_EQ(Rows("SELECT * FROM GAMET"), 2);
     EXPECT_EQ(Rows("SELECT * FROM CHUNGLOG"), 0);
     EXPECT_EQ(Rows("SELECT * FROM HONGLOG"), 0);
+}
+
+// Another program holds the local database while the operator deletes a match: the dialog hands the
+// deletion over at once (its timer fires while the deletion waits), the row shows as waiting, the failure
+// is told once, and the match goes once the lock is free.
+TEST_F(ResultDialogs, ADeletionWhileAnotherProgramHoldsTheDatabaseLeavesTheDialogAnswering) {
+    Browser browser;
+    browser.OnSearch();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(home.file("Vevuvurer.edi").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    bool ticked = false;
+    QTimer::singleShot(0, &browser, [&] { ticked = true; });
+    browser.List()->selectRow(1);
+    browser.OnDeleteSelected();
+    ASSERT_TRUE(pumpUntil([&] { return ticked && !prompter.texts().empty(); }));
+    EXPECT_EQ(browser.PendingDeletions(), 1) << "the deletion waits for the lock";
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"DB Error!"});
+    EXPECT_EQ(browser.List()->item(1, 0)->toolTip().toStdString(), "Waiting for the local database");
+    EXPECT_TRUE(browser.List()->item(1, 0)->font().strikeOut());
+    EXPECT_EQ(Keys(browser.List()), (std::vector<std::string>{"K21", "K12B", "K12", "K07"}));
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(pumpUntil([&] { return browser.PendingDeletions() == 0; }));
+    EXPECT_EQ(Keys(browser.List()), (std::vector<std::string>{"K21", "K12", "K07"}));
+    EXPECT_EQ(Rows("SELECT * FROM GAMET WHERE keyvalue = 'K12B'"), 0);
+    EXPECT_EQ(prompter.texts().size(), 1u);
 }
 
 TEST_F(ResultDialogs, DoubleClickOpensTheSelectedMatch) {

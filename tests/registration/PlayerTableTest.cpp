@@ -49,6 +49,30 @@ protected:
         return numbers;
     }
 
+    // The statements run as the local database's writer runs them: in one transaction.
+    bool Run(const std::vector<std::string>& statements) {
+        if (!db.Execute("BEGIN IMMEDIATE"))
+            return false;
+        for (const std::string& statement : statements)
+            if (!db.Execute("%s", statement.c_str())) {
+                db.Execute("ROLLBACK");
+                return false;
+            }
+        return db.Execute("COMMIT");
+    }
+    enum class Saved { Inserted, Updated, TooLong, Failed };
+    Saved Save(const PlayerForm& form, std::size_t maxStatement) {
+        const std::vector<std::string> statements = SaveStatements(form, maxStatement);
+        if (statements.empty())
+            return Saved::TooLong;
+        std::vector<ContestRow> before;
+        LoadContestRows(db, before);
+        if (!Run(statements))
+            return Saved::Failed;
+        return Rows().size() > before.size() ? Saved::Inserted : Saved::Updated;
+    }
+    bool Delete(const ContestRow& row) { return Run({DeleteStatement(row)}); }
+
     TempHome home;
     CAdoObject db;
 };
@@ -60,20 +84,20 @@ TEST_F(PlayerTableTest, EmptyTableNumbersFromOne) {
 
 TEST_F(PlayerTableTest, NumbersFollowTheHighestContestInNumberOrder) {
     for (const int n : {5, 1, 2})
-        ASSERT_EQ(SavePlayer(db, Form(n), 1024), SaveResult::Inserted);
-    ASSERT_EQ(SavePlayer(db, Form(10), 1024), SaveResult::Inserted);
+        ASSERT_EQ(Save(Form(n), 1024), Saved::Inserted);
+    ASSERT_EQ(Save(Form(10), 1024), Saved::Inserted);
     EXPECT_EQ(Numbers(), (std::vector<std::string>{"001/Senior/Male", "002/Senior/Male", "005/Senior/Male",
                                                    "010/Senior/Male"}));
-    ASSERT_TRUE(DeletePlayer(db, Rows()[3]));
+    ASSERT_TRUE(Delete(Rows()[3]));
     EXPECT_EQ(NextContestNumber(0, Rows()), 6);
 }
 
 TEST_F(PlayerTableTest, SameKeyUpdatesAnotherGenderAdds) {
-    ASSERT_EQ(SavePlayer(db, Form(3), 1024), SaveResult::Inserted);
+    ASSERT_EQ(Save(Form(3), 1024), Saved::Inserted);
     PlayerForm again = Form(3);
     again.chungName = "PARK";
-    EXPECT_EQ(SavePlayer(db, again, 1024), SaveResult::Updated);
-    EXPECT_EQ(SavePlayer(db, Form(3, "Female"), 1024), SaveResult::Inserted);
+    EXPECT_EQ(Save(again, 1024), Saved::Updated);
+    EXPECT_EQ(Save(Form(3, "Female"), 1024), Saved::Inserted);
     const std::vector<ContestRow> rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(Utf8(rows[0].column[2]), "PARK");
@@ -87,9 +111,9 @@ TEST_F(PlayerTableTest, ApostrophesNeverBreakTheStatement) {
     f.chungTeam = "Dublin's Club";
     f.hongNation = "Côte d'Ivoire";
     f.phase = "Quarter-final";
-    ASSERT_EQ(SavePlayer(db, f, 1024), SaveResult::Inserted);
+    ASSERT_EQ(Save(f, 1024), Saved::Inserted);
     f.hongTeam = "'; DROP TABLE PLAYER; --";
-    ASSERT_EQ(SavePlayer(db, f, 1024), SaveResult::Updated);
+    ASSERT_EQ(Save(f, 1024), Saved::Updated);
     const std::vector<ContestRow> rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(Utf8(rows[0].column[2]), "O`NEIL"); // the stored form of a name
@@ -104,31 +128,43 @@ TEST_F(PlayerTableTest, DeleteTakesOnlyTheRowOfItsKey) {
     for (const auto& [cls, gender] : {std::pair{"Senior", "Male"}, {"Senior", "Female"}, {"Cadet", "Male"}}) {
         PlayerForm f = Form(1, gender, cls);
         f.chungName = f.hongName = "";
-        ASSERT_EQ(SavePlayer(db, f, 1024), SaveResult::Inserted);
+        ASSERT_EQ(Save(f, 1024), Saved::Inserted);
     }
     std::vector<ContestRow> rows = Rows();
     const auto senior = std::find_if(rows.begin(), rows.end(), [](const ContestRow& r) {
         return Utf8(r.cls()) == "Senior" && Utf8(r.gender()) == "Female";
     });
     ASSERT_NE(senior, rows.end());
-    ASSERT_TRUE(DeletePlayer(db, *senior));
+    ASSERT_TRUE(Delete(*senior));
     EXPECT_EQ(Numbers(), (std::vector<std::string>{"001/Senior/Male", "001/Cadet/Male"}));
 }
 
 TEST_F(PlayerTableTest, OverlongFormIsRefusedAndNothingStored) {
     PlayerForm f = Form(7);
     f.chungTeam = std::string(900, 'x');
-    EXPECT_EQ(SavePlayer(db, f, 1024), SaveResult::TooLong);
+    EXPECT_EQ(Save(f, 1024), Saved::TooLong);
     EXPECT_TRUE(Rows().empty());
-    EXPECT_EQ(SavePlayer(db, f, 2048), SaveResult::Inserted);
+    EXPECT_EQ(Save(f, 2048), Saved::Inserted);
+}
+
+// The writer runs a save again after a crash that came before it knew of its commit: the row is there
+// once, with the form's values, and the list shows the row the form makes.
+TEST_F(PlayerTableTest, ASaveRunTwiceChangesNothingMore) {
+    PlayerForm f = Form(8);
+    f.chungTeam = "Seoul";
+    ASSERT_TRUE(Run(SaveStatements(f, 1024)));
+    ASSERT_TRUE(Run(SaveStatements(f, 1024)));
+    const std::vector<ContestRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].column, FormRow(f).column);
 }
 
 TEST_F(PlayerTableTest, ClosedDatabaseFails) {
     db.Close();
-    EXPECT_EQ(SavePlayer(db, Form(1), 1024), SaveResult::Failed);
+    EXPECT_EQ(Save(Form(1), 1024), Saved::Failed);
     std::vector<ContestRow> rows;
     EXPECT_FALSE(LoadContestRows(db, rows));
-    EXPECT_FALSE(DeletePlayer(db, ContestRow{}));
+    EXPECT_FALSE(Delete(ContestRow{}));
 }
 
 } // namespace

@@ -15,8 +15,10 @@
 #include "devices/PacketDispatch.h"
 #include "platform/TickSource.h"
 #include "platform/WindowMessages.h"
+#include "records/EventLogWriter.h"
 #include "registration/ContestList.h"
 #include "registration/RegDlgHandle.h"
+#include "tests/platform/EventPump.h"
 #include "tests/support/TestCourt.h"
 
 #include <QAbstractButton>
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,7 @@
 #include <memory>
 
 #include <pty.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +102,7 @@ protected:
         delete dialog.data();
         g_hMainWnd = 0;
         g_hRegDlg = 0;
+        TheEventLogWriter().Stop(); // the local database's writer, before its folder goes
         theApp.m_dbLocal.Close();
     }
 
@@ -174,14 +179,55 @@ TEST_F(RegDlgTest, DeleteSparesTheLoadedContestAndSaysSo) {
     LoadRow(2); // contest 003 is the match now
     List()->selectAll();
     d->DeleteSelectedPlayers();
+    EXPECT_EQ(prompter.texts().back(), "The contest of the loaded match is kept; it was not deleted.");
+    // The deleted rows show as waiting until the local database has taken the deletion.
+    ASSERT_TRUE(pumpUntil([&] { return d->PendingWrites() == 0; }));
     ASSERT_EQ(List()->rowCount(), 1);
     EXPECT_EQ(List()->item(0, 1)->text(), "003");
-    EXPECT_EQ(prompter.texts().back(), "The contest of the loaded match is kept; it was not deleted.");
     // The next number stays 4; the form keeps the loaded contest's number.
     EXPECT_EQ(d->NextNumber(), 4);
     EXPECT_EQ(d->GetDlgItemText(1050), "003");
     d->LoadContestList();
     EXPECT_EQ(List()->rowCount(), 1); // gone from the table as well
+}
+
+// Another program holds the local database's write lock while the operator saves a contest: the dialog
+// hands the save over at once (its timer fires while the save waits), shows the row as waiting, tells the
+// failure once, and the row is in the table, as typed, once the lock is free.
+TEST_F(RegDlgTest, ASaveWhileAnotherProgramHoldsTheDatabaseLeavesTheDialogAnswering) {
+    RegDlg* d = Open();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(home.file("Vevuvurer.edi").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto stored = [&] {
+        sqlite3_stmt* statement = nullptr;
+        int rows = -1;
+        if (sqlite3_prepare_v2(other, "SELECT count(*) FROM PLAYER", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            rows = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+        return rows;
+    };
+    bool ticked = false;
+    QTimer::singleShot(0, d, [&] { ticked = true; });
+    Register("KIM", 1, "LEE", 2);
+    ASSERT_TRUE(pumpUntil([&] { return ticked && !prompter.texts().empty(); }));
+    EXPECT_EQ(d->PendingWrites(), 1) << "the save waits for the lock";
+    EXPECT_EQ(stored(), 0);
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"DB Error!"});
+    ASSERT_EQ(List()->rowCount(), 1);
+    EXPECT_TRUE(List()->IsPending(0));
+    EXPECT_EQ(List()->item(0, 2)->text(), "KIM");
+    EXPECT_EQ(d->GetDlgItemText(1050), "002");
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(pumpUntil([&] { return d->PendingWrites() == 0; }));
+    EXPECT_EQ(stored(), 1);
+    sqlite3_close(other);
+    ASSERT_EQ(List()->rowCount(), 1);
+    EXPECT_FALSE(List()->IsPending(0));
+    EXPECT_EQ(List()->item(0, 4)->text(), "LEE");
+    EXPECT_EQ(prompter.texts().size(), 1u);
 }
 
 TEST_F(RegDlgTest, ProtectorPairingRequestReplyAndRelease) {
