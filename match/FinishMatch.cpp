@@ -6,6 +6,7 @@
 #include "app/Messages.h"
 #include "app/Timers.h"
 #include "devices/DeviceRegistration.h"
+#include "match/ScoreRules.h"
 #include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
@@ -198,20 +199,36 @@ void CMainWnd::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+namespace {
+
+// The team point buttons work in team matches, with the clock standing; while it runs the operator is told.
+bool TeamPointTaken(CMainWnd& view) {
+    const MatchData* md = g_pMatchData;
+    if (!md || md->nCompetitionType != 1)
+        return false;
+    if (md->nGameState == 3) {
+        view.ShowOperatorNotice(ScoreRules::kScoreWhileRunning);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void CMainWnd::OnClickedAddChungTeamPoint() {
-    if (g_pMatchData && g_pMatchData->nCompetitionType == 1)
+    if (TeamPointTaken(*this))
         AddPoint(m_strClockText, 0, 0, kTeamPointKind, kTeamPointValue, 0);
 }
 void CMainWnd::OnClickedAddHongTeamPoint() {
-    if (g_pMatchData && g_pMatchData->nCompetitionType == 1)
+    if (TeamPointTaken(*this))
         AddPoint(m_strClockText, 0, 1, kTeamPointKind, kTeamPointValue, 0);
 }
 void CMainWnd::OnClickedRemoveChungTeamPoint() {
-    if (g_pMatchData && g_pMatchData->nCompetitionType == 1)
+    if (TeamPointTaken(*this))
         RemovePoint(m_strClockText, 0, kTeamPointKind, kTeamPointValue, 0);
 }
 void CMainWnd::OnClickedRemoveHongTeamPoint() {
-    if (g_pMatchData && g_pMatchData->nCompetitionType == 1)
+    if (TeamPointTaken(*this))
         RemovePoint(m_strClockText, 1, kTeamPointKind, kTeamPointValue, 0);
 }
 

@@ -2,7 +2,11 @@
 #include "app/MatchData.h"
 #include "app/Network.h"
 #include "app/Timers.h"
+#include "match/ScoreRules.h"
+#include "screens/OperatorLayout.h"
 #include "tests/match/RecordingView.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +236,14 @@ TEST_F(FinishMatchTest, TeamPointButtonsScoreOnlyInTeamMatches) {
     EXPECT_EQ(md->aSide[1].nScore, chung);
     view->OnClickedRemoveChungTeamPoint();
     EXPECT_EQ(md->aSide[0].nScore, 0);
+
+    // While the clock runs the button changes nothing and the operator screen says why.
+    md->nGameState = 3;
+    view->OnClickedAddChungTeamPoint();
+    EXPECT_EQ(md->aSide[0].nScore, 0);
+    const QLabel* notice = view->Static(OperatorIds::OperatorNotice);
+    EXPECT_TRUE(notice->isVisibleTo(view.get()));
+    EXPECT_EQ(notice->text().toStdU16String(), ScoreRules::kScoreWhileRunning);
 }
 
 TEST_F(FinishMatchTest, ClosingTheViewSaysFarewellToAConnectedOvrOfSupplierZeroOnly) {
