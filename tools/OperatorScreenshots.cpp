@@ -314,6 +314,7 @@ int main(int argc, char** argv) {
         view->ShowClockMs(0);
         view->ShowRoundNumber(3);
         view->UpdateStateDisplay();
+        view->ShowDlgItem(OperatorIds::WinnerCancel, true); // a confirmed decision can be taken back
         ok &= Shoot(*view, out, "4-decision");
 
         // A team match under the round-win system in the rest after round 1, Chung leading the round
