@@ -299,7 +299,8 @@ int WtApiGetResponsive(int type, const WtApiTarget& target, std::string_view mat
     const WtApiTransferLimits limits = WtApiGetLimits();
     std::thread worker([shared, type, target, id = std::string(matchId), limits, &loop] {
         shared->result = WtApiGet(type, target, id, limits);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        // By name: Qt makes and deletes the call itself, so ThreadSanitizer sees the hand-over.
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     QApplication::setOverrideCursor(Qt::BusyCursor);
     loop.exec(QEventLoop::ExcludeUserInputEvents);

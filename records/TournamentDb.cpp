@@ -61,7 +61,8 @@ void whileEventsTurn(const std::function<void()>& work) {
     QEventLoop loop;
     std::thread worker([&work, &loop] {
         work();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        // By name: Qt makes and deletes the call itself, so ThreadSanitizer sees the hand-over.
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     QApplication::setOverrideCursor(Qt::BusyCursor);
     loop.exec(QEventLoop::ExcludeUserInputEvents);

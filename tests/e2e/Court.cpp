@@ -41,6 +41,13 @@ std::string Court::s_template;
 
 namespace {
 
+// How long Until waits in real time: long enough for a machine busy with other test binaries, some of them
+// under ThreadSanitizer; a test that passes never waits for it.
+constexpr auto kPatience = std::chrono::seconds(60);
+// A pairing's progress dialog runs out 14 s after it opens; the clock that moves during a pairing stops
+// short of that while the reply is waited for.
+constexpr DWORD kPairingHeldMs = 10'000;
+
 // The folder the set-up script made, removed when the binary ends.
 QTemporaryDir& TemplateDir() {
     static QTemporaryDir dir;
@@ -176,7 +183,7 @@ void Court::Deliver() {
 }
 
 bool Court::Until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     for (;;) {
         Deliver();
         if (done())
@@ -274,12 +281,17 @@ void Court::PairDevices() {
 void Court::PairByButton(CTK_RegDlg& dialog, int button, const int& flag) {
     // The progress dialog runs modal until the pairing reply closes it (a reply that comes before the
     // dialog is up closes it as it opens); meanwhile the program's clock moves so that its short pauses
-    // pass and a dialog whose reply never comes runs out.
+    // pass and a dialog whose reply never comes runs out. The reply comes in real time, later on a loaded
+    // machine: the clock waits short of the dialog's end until the reply has had as long as Until gives.
+    const DWORD clicked = clock.now();
+    const auto patience = std::chrono::steady_clock::now() + kPatience;
     bool moving = false;
     QTimer mover;
     mover.setInterval(2);
     QObject::connect(&mover, &QTimer::timeout, &mover, [&] {
         if (moving || (flag && g_hProgDlg.load() == 0))
+            return;
+        if (clock.now() - clicked >= kPairingHeldMs && std::chrono::steady_clock::now() < patience)
             return;
         moving = true;
         clock.advance(10);

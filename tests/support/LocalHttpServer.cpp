@@ -1,7 +1,7 @@
 #include "tests/support/LocalHttpServer.h"
 
+#include <QEventLoop>
 #include <QHostAddress>
-#include <QMetaObject>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <future>
 
 namespace {
 
@@ -133,32 +132,40 @@ private:
     std::size_t m_contentLength = 0;
 };
 
+// The server's thread is a plain thread with an event loop of its own, started and joined by the standard
+// library, and everything on it is made and deleted there: every hand-over between it and the test's thread
+// goes through locks and joins that ThreadSanitizer sees.
 LocalHttpServer::LocalHttpServer() {
-    m_thread.start();
-    std::promise<std::uint16_t> listening;
-    auto port = listening.get_future();
-    QObject* anchor = new QObject;
-    anchor->moveToThread(&m_thread);
-    QMetaObject::invokeMethod(anchor, [this, anchor, &listening] {
-        m_server = new QTcpServer;
-        QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this] {
-            while (QTcpSocket* socket = m_server->nextPendingConnection())
+    m_thread = std::thread([this] {
+        QEventLoop loop; // first: it gives the thread the event dispatcher that the server's sockets need
+        QTcpServer server;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
+            while (QTcpSocket* socket = server.nextPendingConnection())
                 new LocalHttpConnection(*this, socket);
         });
-        m_server->listen(QHostAddress::LocalHost, 0);
-        delete anchor;
-        listening.set_value(m_server->serverPort());
+        server.listen(QHostAddress::LocalHost, 0);
+        QTimer stopping;
+        QObject::connect(&stopping, &QTimer::timeout, &loop, [this, &loop] {
+            if (m_stop.load())
+                loop.quit();
+        });
+        stopping.start(10);
+        {
+            std::lock_guard lock(m_mutex);
+            m_port = server.serverPort();
+            m_listening = true;
+        }
+        m_arrived.notify_all();
+        loop.exec();
+        // The connections are the sockets' children, and the sockets the server's: they go with it.
     });
-    m_port = port.get();
+    std::unique_lock lock(m_mutex);
+    m_arrived.wait(lock, [this] { return m_listening; });
 }
 
 LocalHttpServer::~LocalHttpServer() {
-    QMetaObject::invokeMethod(m_server, [this] {
-        delete m_server;
-        m_server = nullptr;
-        QThread::currentThread()->quit();
-    });
-    m_thread.wait();
+    m_stop = true;
+    m_thread.join();
 }
 
 void LocalHttpServer::SetResponder(Responder responder) {

@@ -4,18 +4,16 @@
 // the responder asks for one. One request per connection; the reply closes it.
 #pragma once
 
-#include <QThread>
-
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
-
-class QTcpServer;
 
 struct HttpRequestSeen {
     std::string method;
@@ -62,9 +60,10 @@ private:
     friend class LocalHttpConnection;
     HttpReply Answer(const HttpRequestSeen& request);
 
-    QThread m_thread;
-    QTcpServer* m_server = nullptr; // lives on m_thread
-    std::uint16_t m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::uint16_t m_port = 0; // set with m_listening, under m_mutex
+    bool m_listening = false;
     mutable std::mutex m_mutex; // guards m_requests and m_responder
     mutable std::condition_variable m_arrived;
     std::vector<HttpRequestSeen> m_requests;
