@@ -197,9 +197,11 @@ TEST_F(JudgeFault, AWirelessJudgeLostMidRoundStopsItUntilItsDeviceIsPairedAgain)
     EXPECT_TRUE(view->m_pDevErrDlg->isVisible());
     EXPECT_EQ(view->m_pDevErrDlg->Picture(), 4);
     EXPECT_EQ(md->bJudgeWired[0], 0);
-    ASSERT_TRUE(fake.WaitForCommand(0x0F));
-    EXPECT_TRUE(HasCommand(fake.Commands(), 0x34, 0x21)) << "the lost notice of judge 1";
-    EXPECT_TRUE(HasCommand(fake.Commands(), 0x0F, 0x21)) << "the release of judge 1";
+    // Each waited for by its own bytes, not by the first release the receiver gets: on a loaded machine the
+    // commands come later than a test step.
+    EXPECT_TRUE(Until([&] { return HasCommand(fake.Commands(), 0x34, 0x21); }))
+        << "the lost notice of judge 1";
+    EXPECT_TRUE(Until([&] { return HasCommand(fake.Commands(), 0x0F, 0x21); })) << "the release of judge 1";
     ASSERT_NE(view->m_pRegDlg, nullptr);
     EXPECT_TRUE(view->m_pRegDlg->isVisible());
     EXPECT_EQ(view->m_pRegDlg->width(), 900);
