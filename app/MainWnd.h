@@ -775,6 +775,10 @@ public:
     void DropUnconfirmedSlots(int side, UINT_PTR timerId);
     void DropUnconfirmedSlotsType2(int side, UINT_PTR timerId); // nCompetitionType 2
     void OpenHitWindow(int side, int window);                   // kHitWindow1 or kHitWindow2
+    // Each open technique window of the side counts its judges now and scores what agrees, as its next tick
+    // would: a device-hit window does this before its flag goes, so the presses made while it was open
+    // count even when the judges' window ends on the same tick or a few milliseconds later.
+    void ScoreOpenJudgeWindows(int side);
 
     // A press of the judge (0..2) for the side (the judges' input decodes the text first): logged, its
     // class bit set in the judge's mask, a slot opened or joined, the window opened, the mark shown and the

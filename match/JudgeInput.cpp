@@ -44,6 +44,12 @@ bool ValidSide(int side) {
     return side == 0 || side == 1;
 }
 
+DWORD WindowLength(const MatchData& md, int window) {
+    return window == kWindowA ? static_cast<DWORD>(std::max(md.nJudgeButtonTime, 0)) : 1000;
+}
+
+void TechWindowTick(CMainWnd& view, int side, int window, int force);
+
 // The clock text a press is logged with, and the judge's milliseconds part: below ten seconds the clock
 // shows "s.cc", which the log keeps as the whole second that was running.
 std::u16string LoggedTime(const CMainWnd& view, const MatchData& md, int& judgeMs) {
@@ -154,6 +160,15 @@ void CMainWnd::JudgePressSide(std::u16string_view time, int side, int judge, int
     if (!JudgeRules::IsSideCode(side, code) || press.cls == 0 || press.window < 0) {
         LogPress(*this, side, time, judge, code, 0, ms); // outside every class: only logged
         return;
+    }
+    if (running) {
+        // Windows whose time is over end before the press, as their ticks would have ended them had they
+        // come on time: a press after its window never joins it, one inside always does.
+        OnJudgeWindowTimer(side);
+        OnJudgeWindowTimerB(side);
+        for (int k = 0; k < kJudgeWindows; ++k)
+            if (w.windowOpen[k] && GetTickCount() - w.windowTick[k] >= WindowLength(md, k))
+                TechWindowTick(*this, side, k, 0);
     }
     const std::uint32_t bit = JudgeRules::ClassBit(side, press.bit);
     const std::u16string label = Label(press.cls);
@@ -303,8 +318,7 @@ void TechWindowTick(CMainWnd& view, int side, int window, int force) {
         view.KillTimer(timer);
         return;
     }
-    const DWORD length = window == kWindowA ? static_cast<DWORD>(std::max(md.nJudgeButtonTime, 0)) : 1000;
-    if (!force && GetTickCount() - w.windowTick[window] < length) {
+    if (!force && GetTickCount() - w.windowTick[window] < WindowLength(md, window)) {
         ScoreWindow(view, side, window);
         return;
     }
@@ -365,6 +379,14 @@ void TechWindowTick(CMainWnd& view, int side, int window, int force) {
 }
 
 } // namespace
+
+void CMainWnd::ScoreOpenJudgeWindows(int side) {
+    if (!g_pMatchData || !ValidSide(side))
+        return;
+    for (int k = 0; k < kJudgeWindows; ++k)
+        if (m_judgeWindows[side].windowOpen[k])
+            ScoreWindow(*this, side, k);
+}
 
 bool CMainWnd::EvaluateJudgeVotes(int side, int* kind, int* value) {
     if (kind)

@@ -189,6 +189,7 @@ void CMainWnd::OnJudgeWindowTimer(int side) {
     if (!w.hitWindowOpen[kHitWindow1] ||
         GetTickCount() - w.hitWindowTick[kHitWindow1] < static_cast<DWORD>(g_pMatchData->nJudgeButtonTime))
         return;
+    ScoreOpenJudgeWindows(side);
     KillTimer(TIMER_JUDGE_WINDOW[side]);
     w.hitWindowOpen[kHitWindow1] = 0;
     m_bTrunkHit[side] = 0;
@@ -202,6 +203,7 @@ void CMainWnd::OnJudgeWindowTimerB(int side) {
     if (!w.hitWindowOpen[kHitWindow2] ||
         GetTickCount() - w.hitWindowTick[kHitWindow2] < static_cast<DWORD>(g_pMatchData->nJudgeButtonTime))
         return;
+    ScoreOpenJudgeWindows(side);
     KillTimer(TIMER_JUDGE_WINDOW_B[side]);
     w.hitWindowOpen[kHitWindow2] = 0;
     w.punchHit = 0;

@@ -5,6 +5,7 @@
 #include "tests/match/JudgeFixture.h"
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,74 @@ INSTANTIATE_TEST_SUITE_P(
                       // The head kick's window keeps its 1000 ms whatever the punch window's length.
                       WindowEdge{"HeadKickOutsideWithALongPunchWindow", "3,0", 1500, 1050, 0, 0}),
     [](const ::testing::TestParamInfo<WindowEdge>& info) { return std::string(info.param.name); });
+
+// A device hit at 0, the first judge's press right after it, the second judge's press near the end of the
+// 1000 ms the judges have: inside, the two agree and their technique scores; outside, nothing does. Each
+// path's windows tick every 100 ms from their own opening, so the judges' window and the hit's window end on
+// the same tick (press 0 ms after the hit) or a few ms apart (5 ms).
+struct HitWindowEdge {
+    std::string name;
+    int competitionType;
+    int pssType;
+    int usePunch;
+    int hitKind; // the protector's point before the presses; -1 for none (judges alone)
+    const char* press;
+    unsigned firstMs;  // the first press, after the hit
+    unsigned secondMs; // the second press, after the hit
+    int points;        // the judges' points
+};
+
+void PrintTo(const HitWindowEdge& edge, std::ostream* out) {
+    *out << edge.name;
+}
+
+class JudgeHitWindowEdgeTest : public JudgeInputTest, public ::testing::WithParamInterface<HitWindowEdge> {};
+
+TEST_P(JudgeHitWindowEdgeTest, EveryPressInsideTheWindowCounts) {
+    const HitWindowEdge& edge = GetParam();
+    md->nCompetitionType = edge.competitionType;
+    md->nPSSType = edge.pssType;
+    md->bUsePunch = edge.usePunch;
+    if (edge.hitKind >= 0) {
+        ASSERT_TRUE(view->AddPoint(u"1:00", 1, 0, edge.hitKind, edge.hitKind == 0 ? 0 : 2, 35));
+    }
+    const int before = Score(0);
+    clock.advance(edge.firstMs);
+    Press(0, edge.press);
+    clock.advance(edge.secondMs - edge.firstMs);
+    Press(1, edge.press);
+    clock.advance(2000); // every window has ended
+    EXPECT_EQ(Score(0) - before, edge.points);
+    EXPECT_EQ(Score(1), 0);
+}
+
+std::vector<HitWindowEdge> HitWindowEdges() {
+    struct Path {
+        const char* name;
+        int competitionType, pssType, usePunch, hitKind;
+        const char* press;
+        int points;
+    };
+    static constexpr Path kPaths[] = {
+        {"Punch", 0, 2, 1, 0, "1,0", 1},
+        {"TrunkKickBonus", 0, 1, 0, 3, "2,0", 2},
+        {"HeadKickBonus", 0, 2, 0, 6, "2,0", 2},
+        {"JudgesAlone", 0, 1, 0, -1, "1,0", 1},
+        {"JudgeDrivenTrunk", 2, 1, 0, 3, "1,0", 2},
+    };
+    std::vector<HitWindowEdge> edges;
+    for (const Path& path : kPaths)
+        for (const unsigned first : {0u, 5u})
+            for (const unsigned second : {900u, 950u, 990u, 1010u})
+                edges.push_back({std::string(path.name) + "First" + std::to_string(first) + "Second" +
+                                     std::to_string(second),
+                                 path.competitionType, path.pssType, path.usePunch, path.hitKind, path.press,
+                                 first, second, second < 1000 ? path.points : 0});
+    return edges;
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, JudgeHitWindowEdgeTest, ::testing::ValuesIn(HitWindowEdges()),
+                         [](const ::testing::TestParamInfo<HitWindowEdge>& info) { return info.param.name; });
 
 TEST_F(JudgeInputTest, MiddleByTechniqueTakesTheProtectorValues) {
     md->nPSSType = 0;
