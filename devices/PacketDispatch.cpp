@@ -302,6 +302,12 @@ void HandleReply(TTK_Receiver& receiver, const ReceiverFrame& frame) {
         if (command == 0x0A && accepted) {
             st.nState = kReceiverChannelAccepted;
             SendReceiverCommand(&receiver, 38, "");
+        } else if (command == 0x0A) {
+            // Refused: the court is not linked, which the operator must know; a later SET asks again.
+            const std::string text =
+                "The receiver refused the channel " + std::to_string(st.nCourtChannel.load()) + ".";
+            DebugPrintf("%s", text.c_str());
+            PostReceiverBox(&receiver, text + "\r\nPlease set the channel again.");
         }
         return;
     case kReceiverNetworkSent:

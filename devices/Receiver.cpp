@@ -41,6 +41,10 @@ constexpr std::chrono::milliseconds kCloseFrameSettle{100};
 // Failed open attempts after which the start thread tells the operator, once each.
 constexpr int kFirstWarning = 3;
 constexpr int kSecondWarning = 4;
+// A version request the receiver leaves unanswered is asked again every this many check passes; after
+// kMutePasses passes without an answer the operator is told, once, that the receiver does not answer.
+constexpr int kAskAgainPasses = 2;
+constexpr int kMutePasses = 5;
 
 void SetReceiverOpen(MatchData* md, int open) {
     if (md)
@@ -148,14 +152,59 @@ void Relink(TTK_Receiver& receiver) {
     SendReceiverCommand(&receiver, 36, "");
 }
 
+// A receiver whose tty opened but which leaves its version request unanswered (another device on the
+// port, a receiver hung up inside) is no link: it is asked again every few passes, and once it stays mute
+// the receiver icon shows it unlinked and one box names its port. Its first answer links it again.
+class MuteWatch {
+public:
+    explicit MuteWatch(TTK_Receiver& receiver) : m_receiver(receiver) {}
+
+    // Once per check pass with the receiver open.
+    void Pass() {
+        if (m_receiver.protocol.nState.load() != kReceiverVersionSent) {
+            m_waiting = 0;
+            if (m_told) {
+                m_told = false;
+                SetReceiverOpen(m_receiver.pMatch, 1);
+                DebugPrintf("receiver answers again");
+            }
+            return;
+        }
+        ++m_waiting;
+        if (m_waiting == kMutePasses && !m_told) {
+            m_told = true;
+            const std::string port = platform::usbReceiverPath(CurrentHandle(m_receiver));
+            DebugPrintf("receiver on %s does not answer its version request", port.c_str());
+            SetReceiverOpen(m_receiver.pMatch, 0);
+            PostReceiverBox(&m_receiver,
+                            "The receiver on " + port + " does not answer.\r\nPlease check the receiver.");
+        }
+        if (m_waiting % kAskAgainPasses == 0)
+            SendReceiverCommand(&m_receiver, 36, "");
+    }
+    // The receiver was opened again: a new receiver, asked anew.
+    void Reset() {
+        m_waiting = 0;
+        m_told = false;
+    }
+
+private:
+    TTK_Receiver& m_receiver;
+    int m_waiting = 0; // passes since the version request went unanswered
+    bool m_told = false;
+};
+
 void CheckLoop(TTK_Receiver& receiver) {
     ReceiverWorker& self = receiver.checkThread;
+    MuteWatch mute(receiver);
     while (self.Sleep(kCheckPassMs)) {
         if (!receiver.IsOpen()) {
             // Lost in an earlier pass: a receiver plugged in again is opened (which clears the lost bit)
             // and linked again without leaving the match.
-            if (OpenReceiver(&receiver))
+            if (OpenReceiver(&receiver)) {
+                mute.Reset();
                 Relink(receiver);
+            }
             continue;
         }
         char known[256];
@@ -173,6 +222,7 @@ void CheckLoop(TTK_Receiver& receiver) {
             // Gone or hung up: one re-open, which finds the same receiver again after a short drop-out
             // (without its power for a moment, so it is linked again).
             if (OpenReceiver(&receiver) && SameIdentity(receiver, known)) {
+                mute.Reset();
                 Relink(receiver);
                 continue;
             }
@@ -183,7 +233,9 @@ void CheckLoop(TTK_Receiver& receiver) {
         if (!SameIdentity(receiver, identity)) {
             // Another receiver was plugged in: the one the devices were paired with is gone.
             ReportLost(receiver);
+            continue;
         }
+        mute.Pass();
     }
 }
 
@@ -219,12 +271,19 @@ void ReceiveLoop(TTK_Receiver& receiver) {
 void StartLoop(TTK_Receiver& receiver) {
     ReceiverWorker& self = receiver.startThread;
     int failures = 0;
+    std::string written; // the reason last written to the debug output
     while (!OpenReceiver(&receiver)) {
         ++failures;
+        // A receiver named or found but not usable is named with the reason, not taken for no receiver.
+        const std::string problem = platform::usbReceiverProblem();
+        if (problem != written && !problem.empty())
+            DebugPrintf("receiver not opened: %s", problem.c_str());
+        written = problem;
+        const std::string why = problem.empty() ? std::string() : "\r\n" + problem;
         if (failures == kFirstWarning)
-            PostReceiverBox(&receiver, "Receiver Connection Error");
+            PostReceiverBox(&receiver, "Receiver Connection Error" + why);
         else if (failures == kSecondWarning)
-            PostReceiverBox(&receiver, "Receiver is not connected!");
+            PostReceiverBox(&receiver, "Receiver is not connected!" + why);
         if (!self.Sleep(kOpenRetryMs))
             return;
     }

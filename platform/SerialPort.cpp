@@ -1,6 +1,7 @@
 #include "platform/SerialPort.h"
 
 #include "platform/BaudRate.h"
+#include "platform/TtyHolders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -111,13 +112,23 @@ bool SerialPort::Open(const std::string& path, const SerialSettings& settings) {
                 "the terminal of a running session (process " + std::to_string(holder) + "), not a device";
             return false;
         }
+        // Another device's tty is never taken: its reader would split that device's bytes with this one.
+        if (isReceiverTty(status.st_rdev)) {
+            m_error = "is the receiver's port";
+            return false;
+        }
+        if (const std::string holder = otherProcessHolding(status.st_rdev); !holder.empty()) {
+            m_error = "in use by another program (" + holder + ")";
+            return false;
+        }
     }
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         m_error = SystemError("open");
         return false;
     }
-    // The advisory lock keeps out every other copy of the program; TIOCEXCL other openers of the tty.
+    // The advisory lock keeps out the receiver port and every other copy of the program, even as root;
+    // TIOCEXCL other openers of the tty.
     termios tio{};
     const char* failed = nullptr;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)

@@ -1,6 +1,7 @@
 #include "platform/UsbReceiverPort.h"
 
 #include "platform/BaudRate.h"
+#include "platform/TtyHolders.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -27,6 +29,8 @@ namespace platform {
 // One open tty. m_lock guards closed and users; the descriptors are closed only when closed is set and no
 // call is inside (users == 0), so no call ever works on a descriptor number the system gave to someone else.
 struct UsbDevice {
+    std::string path;
+    dev_t tty = 0; // the device number noted as the receiver's (TtyHolders.h); 0 when none
     int fd = -1;
     int cancelFd = -1; // ends a wait for received bytes
     int closeFd = -1;  // ends every blocked call when the handle is closed
@@ -50,6 +54,18 @@ std::mutex g_rootsLock; // guards the two scan roots
 std::string g_sysClassTty = "/sys/class/tty";
 std::string g_devFolder = "/dev";
 std::vector<std::string> g_excludedPorts; // guarded by g_rootsLock
+
+std::mutex g_problemLock; // guards g_problem
+std::string g_problem;    // why the last count or open found no receiver to use; empty when it did
+
+void SetProblem(std::string problem) {
+    std::lock_guard guard(g_problemLock);
+    g_problem = std::move(problem);
+}
+
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
 
 // The receiver's USB vendor and product ids (the radio's USB bridge as its maker ships it).
 constexpr const char* kReceiverVendor = "10c4";
@@ -83,9 +99,21 @@ int PortNumber(const std::string& name) {
 
 std::vector<Receiver> ScanReceivers() {
     if (const char* named = std::getenv("BELVANTA_RECEIVER"); named && *named) {
+        // The one receiver named: a path that is no terminal is said, not taken for an absent receiver.
+        const std::string where = std::string("BELVANTA_RECEIVER ") + named + ": ";
         struct stat info {};
-        if (::stat(named, &info) != 0)
+        if (::stat(named, &info) != 0) {
+            SetProblem(where + ErrorText(errno));
             return {};
+        }
+        if (!S_ISCHR(info.st_mode)) {
+            SetProblem(where +
+                       (S_ISDIR(info.st_mode)   ? "a folder"
+                        : S_ISREG(info.st_mode) ? "a plain file"
+                                                : "no device") +
+                       ", not a terminal");
+            return {};
+        }
         return {{named, named}};
     }
     std::string sysRoot;
@@ -194,6 +222,7 @@ bool HungUp(short revents) {
 int SI_GetNumDevices(DWORD* count) {
     if (!count)
         return SI_INVALID_PARAMETER;
+    SetProblem({});
     *count = static_cast<DWORD>(ScanReceivers().size());
     return SI_SUCCESS;
 }
@@ -214,21 +243,41 @@ int SI_GetProductString(DWORD index, char* text, std::size_t size) {
 int SI_Open(DWORD index, USB_HANDLE* handle) {
     if (!handle)
         return SI_INVALID_PARAMETER;
+    SetProblem({});
     const std::vector<Receiver> receivers = ScanReceivers();
     if (index >= receivers.size())
         return SI_DEVICE_NOT_FOUND;
-    const int fd = ::open(receivers[index].path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const std::string& path = receivers[index].path;
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        SetProblem(path + ": " + ErrorText(errno));
         return SI_DEVICE_NOT_FOUND;
+    }
     auto device = std::make_shared<UsbDevice>();
+    device->path = path;
     device->fd = fd;
     device->cancelFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     device->closeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (::ioctl(fd, TIOCEXCL) != 0 || !MakeRaw(fd, B230400) || device->cancelFd < 0 || device->closeFd < 0) {
-        USB_HANDLE failed = device;
-        SI_Close(failed);
+    // The advisory lock keeps out a wired judge's port of this program and other copies of it, which the
+    // exclusive mode does not when the program runs as root.
+    const char* failed = nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode))
+        failed = "not a terminal";
+    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        failed = "in use by another port of this program or another copy of it";
+    else if (::ioctl(fd, TIOCEXCL) != 0 || !MakeRaw(fd, B230400))
+        failed = "not a terminal";
+    else if (device->cancelFd < 0 || device->closeFd < 0)
+        failed = "no events";
+    if (failed) {
+        SetProblem(path + ": " + failed);
+        USB_HANDLE closing = device;
+        SI_Close(closing);
         return SI_DEVICE_IO_FAILED;
     }
+    device->tty = info.st_rdev;
+    platform::noteReceiverTty(device->tty);
     *handle = std::move(device);
     return SI_SUCCESS;
 }
@@ -245,6 +294,9 @@ int SI_Close(USB_HANDLE& handle) {
         device.idle.wait(guard, [&] { return device.users == 0; });
         if (device.fd >= 0)
             ::ioctl(device.fd, TIOCNXCL); // the tty may outlive this descriptor; let the next open in
+        if (device.tty != 0)
+            platform::forgetReceiverTty(device.tty);
+        device.tty = 0;
         for (int* fd : {&device.fd, &device.cancelFd, &device.closeFd}) {
             if (*fd >= 0)
                 ::close(*fd);
@@ -390,6 +442,16 @@ namespace platform {
 void setUsbReceiverExcludedPorts(std::vector<std::string> paths) {
     std::lock_guard guard(g_rootsLock);
     g_excludedPorts = std::move(paths);
+}
+
+std::string usbReceiverProblem() {
+    std::lock_guard guard(g_problemLock);
+    return g_problem;
+}
+
+std::string usbReceiverPath(const USB_HANDLE& handle) {
+    Use device(handle);
+    return device ? device->path : std::string();
 }
 
 void setUsbScanRootsForTests(const std::string& sysClassTty, const std::string& devFolder) {

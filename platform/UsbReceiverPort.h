@@ -49,7 +49,8 @@ constexpr DWORD SI_INFINITE = 0xFFFFFFFF; // a time-out that never ends
 int SI_GetNumDevices(DWORD* count);
 // The identity text of receiver `index` into text (size bytes, always NUL-terminated).
 int SI_GetProductString(DWORD index, char* text, std::size_t size);
-// Opens receiver `index`: raw 8N1 at 230400 baud, no flow control, exclusive (another open fails).
+// Opens receiver `index`: raw 8N1 at 230400 baud, no flow control, exclusive: refused while another opener
+// holds the tty (a wired judge's port of this program, or another copy of it, even as root).
 int SI_Open(DWORD index, USB_HANDLE* handle);
 // Closes the tty (see above) and nulls handle. Closing a null handle does nothing.
 int SI_Close(USB_HANDLE& handle);
@@ -85,5 +86,12 @@ void setUsbScanRootsForTests(const std::string& sysClassTty, const std::string& 
 // Any thread: the tty paths that belong to other devices and are never scanned as a receiver (replaces the
 // list). The scan compares resolved paths, so a link to a port excludes the port.
 void setUsbReceiverExcludedPorts(std::vector<std::string> paths);
+
+// Any thread: why the last device count or open found no receiver it could use, naming the path and the
+// reason ("BELVANTA_RECEIVER /tmp/rx: no such file or directory", "/dev/ttyUSB0: in use by another program
+// (process 812 (minicom))"); empty when it found one, or when the scan found no receiver at all.
+std::string usbReceiverProblem();
+// Any thread: the tty path of an open handle; empty for a null or closed one.
+std::string usbReceiverPath(const USB_HANDLE& handle);
 
 } // namespace platform

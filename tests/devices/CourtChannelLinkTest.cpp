@@ -122,6 +122,39 @@ TEST_F(CourtChannelLinkTest, TheSavedChannelLinksAtStartAndSetGivesTheNewOneOnTh
     EXPECT_TRUE(prompter.texts().empty()) << ::testing::PrintToString(prompter.texts());
 }
 
+// The receiver refuses the channel: the operator is told once per refusal, and a SET after it links.
+TEST_F(CourtChannelLinkTest, ARefusedChannelIsToldOnceAndASetAfterItLinks) {
+    fake.SetChannelStatus(0);
+    md->nChannelNo = 4;
+    ASSERT_TRUE(fake.IsOpen());
+    setenv("BELVANTA_RECEIVER", fake.SlavePath().c_str(), 1);
+    view = std::make_unique<CMainWnd>();
+    view->m_pReceiver->clock = &clock;
+    view->OnInitialUpdate();
+    ASSERT_TRUE(fake.WaitForCommand(0x0A));
+    ASSERT_TRUE(pumpUntil([&] { return !prompter.texts().empty(); }));
+    for (int pass = 1; pass <= 3; ++pass) {
+        ASSERT_TRUE(pumpUntil([&] { return view->m_pReceiver->checkThread.SleepingIn() == pass; }));
+        clock.Advance(1000);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return view->m_pReceiver->checkThread.SleepingIn() == 4; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{
+                                    "The receiver refused the channel 4.\r\nPlease set the channel again."});
+    EXPECT_EQ(view->m_bLinkReady, 0);
+    EXPECT_EQ(NetworkRequests(fake), 0);
+
+    fake.SetChannelStatus(1);
+    view->Button(1249)->click();
+    ASSERT_NE(view->m_pSuDlg, nullptr);
+    page = view->m_pSuDlg->RulePage();
+    page->Combo(CTK_RuleWnd::IDC_CHANNEL)->setCurrentIndex(5);
+    page->Check(CTK_RuleWnd::IDC_SET)->click();
+    ASSERT_TRUE(pumpUntil([&] { return view->m_bLinkReady != 0; }));
+    EXPECT_EQ(ChannelsSent(fake), (std::vector<int>{4, 5}));
+    EXPECT_EQ(prompter.texts().size(), 1u);
+}
+
 TEST_F(CourtChannelLinkTest, AnOldReceiverLinksButIsWarnedAbout) {
     fake.SetVersion(0x02, 0x07);
     StartToTheLink();

@@ -6,11 +6,16 @@
 #include "devices/JudgeFrame.h"
 #include "devices/JudgeSerialPort.h"
 #include "platform/ProfileFile.h"
+#include "platform/UsbReceiverPort.h"
 #include "platform/WindowMessages.h"
 #include "tests/platform/EventPump.h"
 #include "tests/support/TestCourt.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -362,6 +367,92 @@ TEST_F(JudgePortTest, APortThatIsMissingUnsetOrAnotherTerminalIsRefusedNamingThe
     shell.End();
     EXPECT_TRUE(OpenWiredJudge(2, &why)) << "a terminal nobody holds is a port again";
     EXPECT_EQ(md->bJudgeWired[2], 1);
+}
+
+// Another program that has the terminal open (a serial console, another court program), until the object
+// goes: it holds the tty without being its session's terminal.
+class AnotherProgramOnTerminal {
+public:
+    explicit AnotherProgramOnTerminal(const std::string& path) {
+        int hold[2];
+        if (::pipe(hold) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only the terminal and the pipe: not the master side this test process plays the device on.
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != hold[0])
+                    ::close(fd);
+            const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+            char byte = 0;
+            [[maybe_unused]] const ssize_t r = ::read(hold[0], &byte, 1); // until the parent closes it
+            ::close(fd);
+            ::_exit(0);
+        }
+        ::close(hold[0]);
+        m_hold = hold[1];
+    }
+    ~AnotherProgramOnTerminal() { End(); }
+    pid_t Pid() const { return m_pid; }
+    void End() {
+        if (m_hold >= 0)
+            ::close(m_hold);
+        m_hold = -1;
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_hold = -1;
+};
+
+// The device on a pseudo-terminal does not hold the master as a separate program does: the pseudo-terminal
+// of this test stands for a tty that another program opened after the device numbers moved.
+TEST_F(JudgePortTest, TheReceiversPortOrAPortAnotherProgramHoldsIsNeverAJudgesAndIsNamed) {
+    // The receiver's own tty, also by another name for it: refused while the receiver holds it.
+    Pty receiverTty;
+    setenv("BELVANTA_RECEIVER", receiverTty.path.c_str(), 1);
+    USB_HANDLE receiver;
+    ASSERT_EQ(SI_Open(0, &receiver), SI_SUCCESS);
+    QTemporaryDir dir;
+    const std::string link = dir.filePath("ttyUSB0").toStdString();
+    ASSERT_EQ(::symlink(receiverTty.path.c_str(), link.c_str()), 0);
+    for (const std::string& port : {receiverTty.path, link}) {
+        SCOPED_TRACE(port);
+        SetPort(2, port);
+        std::string why;
+        EXPECT_FALSE(OpenWiredJudge(2, &why));
+        EXPECT_EQ(why, "Judge 3: port " + port + " is the receiver's port");
+        EXPECT_EQ(md->bJudgeWired[2], 0);
+        EXPECT_FALSE(g_JudgeSerial[2].IsOpen());
+    }
+    // Nothing of the receiver's stream went to a judge.
+    receiverTty.Send(kPress);
+    pumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_TRUE(inbox.got.empty());
+    SI_Close(receiver);
+    unsetenv("BELVANTA_RECEIVER");
+
+    // A tty another program holds.
+    AnotherProgramOnTerminal other(pty.path);
+    ASSERT_GT(other.Pid(), 0);
+    SetPort(2, pty.path);
+    std::string why;
+    bool refused = false;
+    // The other program opens the tty right after it starts.
+    ASSERT_TRUE(pumpUntil([&] {
+        refused = !OpenWiredJudge(2, &why);
+        if (!refused)
+            CloseWiredJudge(2);
+        return refused;
+    }));
+    EXPECT_EQ(why, "Judge 3: port " + pty.path + " in use by another program (process " +
+                       std::to_string(other.Pid()) + " (devices_tests))");
+    EXPECT_EQ(md->bJudgeWired[2], 0);
+    other.End();
+    EXPECT_TRUE(OpenWiredJudge(2, &why)) << "a port nobody else holds is a judge's port again";
 }
 
 TEST_F(JudgePortTest, TheViewTellsEveryJudgeInUseWhoseDeviceIsWiredWhichSideScored) {

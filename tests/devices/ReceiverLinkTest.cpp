@@ -257,15 +257,13 @@ int OpenDescriptors() {
 }
 
 TEST_F(UsbReceiverPortTest, NotATtyIsRefusedWithoutLeavingADescriptorOpen) {
-    QTemporaryDir dir;
-    const std::string file = dir.filePath("receiver").toStdString();
-    std::ofstream(file) << "not a tty";
-    setenv("BELVANTA_RECEIVER", file.c_str(), 1);
+    setenv("BELVANTA_RECEIVER", "/dev/null", 1); // a device, but no terminal
     const int before = OpenDescriptors();
     USB_HANDLE handle;
     EXPECT_EQ(SI_Open(0, &handle), SI_DEVICE_IO_FAILED);
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(platform::usbReceiverProblem(), "/dev/null: not a terminal");
 }
 
 // ---- the receiver object and its threads ----
@@ -452,6 +450,82 @@ TEST_F(ReceiverLinkTest, NoReceiverWarnsOnceEachThenOpensWhenOneIsPluggedIn) {
     QCoreApplication::processEvents();
     EXPECT_EQ(prompter.texts(),
               (std::vector<std::string>{"Receiver Connection Error", "Receiver is not connected!"}));
+}
+
+// A receiver named by a path that is no terminal is named in the boxes and the debug output with the
+// reason, rather than taken for no receiver at all.
+TEST_F(ReceiverLinkTest, ANamedReceiverThatIsMissingOrAPlainFileIsNamedWithTheReason) {
+    QTemporaryDir dir;
+    const std::string missing = dir.filePath("gone").toStdString();
+    const std::string file = dir.filePath("receiver.txt").toStdString();
+    std::ofstream(file) << "not a tty";
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {missing, "No such file or directory"},
+        {file, "a plain file, not a terminal"},
+        {dir.path().toStdString(), "a folder, not a terminal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::size_t before = prompter.texts().size();
+        setenv("BELVANTA_RECEIVER", c.path.c_str(), 1);
+        testing::internal::CaptureStderr();
+        MakeReceiver();
+        ASSERT_TRUE(ReceiverStartThread(receiver.get()));
+        for (int attempt = 1; attempt <= 6; ++attempt)
+            EndSleep(receiver->startThread, attempt, 100);
+        const bool shown = pumpUntil([&] { return prompter.boxes().size() >= before + 2; });
+        receiver.reset();
+        const std::string debug = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(shown);
+        const std::string why = "BELVANTA_RECEIVER " + c.path + ": " + c.reason;
+        const std::vector<std::string> texts = prompter.texts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()),
+                  (std::vector<std::string>{"Receiver Connection Error\r\n" + why,
+                                            "Receiver is not connected!\r\n" + why}));
+        EXPECT_NE(debug.find("receiver not opened: " + why), std::string::npos) << debug;
+        EXPECT_EQ(ReceiverOpen(), 0);
+    }
+}
+
+// A receiver whose tty opens but which never answers: asked again, then the operator is told once, by the
+// receiver icon and one box naming its port; its first answer links it again.
+TEST_F(ReceiverLinkTest, AReceiverThatNeverAnswersIsAskedAgainThenToldOnce) {
+    Pty mute;
+    ASSERT_FALSE(mute.path.empty());
+    ::fcntl(mute.master, F_SETFL, O_NONBLOCK); // read while the view takes the check thread's sends
+    setenv("BELVANTA_RECEIVER", mute.path.c_str(), 1);
+    MakeReceiver(DispatchDeviceReport);
+    ASSERT_TRUE(ReceiverStartThread(receiver.get()));
+    const Bytes versionRequest = {0x02, 0x01, 0x07, 0x00, 0x06};
+    EXPECT_EQ(mute.ReadMaster(5), versionRequest);
+    EXPECT_EQ(ReceiverOpen(), 1);
+    int requests = 1;
+    for (int pass = 1; pass <= 8; ++pass) {
+        EndSleep(receiver->checkThread, pass, 1000);
+        if (pass % 2 == 0) {
+            EXPECT_EQ(mute.ReadMaster(5), versionRequest) << "pass " << pass;
+            ++requests;
+        }
+        if (pass == 5) {
+            ASSERT_TRUE(pumpUntil([&] { return ReceiverOpen() == 0; }));
+        }
+    }
+    ASSERT_TRUE(pumpUntil([&] { return receiver->checkThread.SleepingIn() == 9; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests, 5);
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"The receiver on " + mute.path +
+                                                         " does not answer.\r\nPlease check the receiver."});
+
+    // It answers at last: linked again, and told nothing more.
+    const Bytes reply = WithChecksum({0x02, kFrameTypeReply, 0x07, 0x02, 0x03, 0x07});
+    ASSERT_EQ(::write(mute.master, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+    ASSERT_TRUE(pumpUntil([&] { return receiver->protocol.nState.load() >= kReceiverVersionReceived; }));
+    EndSleep(receiver->checkThread, 9, 1000);
+    ASSERT_TRUE(pumpUntil([&] { return ReceiverOpen() == 1; }));
+    EXPECT_EQ(prompter.texts().size(), 1u);
 }
 
 int Replies(BYTE command) {

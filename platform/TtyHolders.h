@@ -1,0 +1,22 @@
+// Inside the layer: who else has a tty open, asked before the receiver port or a serial port takes one. The
+// program may run as root, where the tty's exclusive mode keeps nobody out, so an open asks first.
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+namespace platform {
+
+// Any thread: the receiver port notes each tty it holds open (by device number) and forgets it at close.
+void noteReceiverTty(dev_t device);
+void forgetReceiverTty(dev_t device);
+// Any thread: whether the receiver port of this process holds the tty open now.
+bool isReceiverTty(dev_t device);
+
+// Any thread: another process that has the character device open, as "process 1234 (minicom)"; empty when
+// none. This process is not counted, nor, for a pseudo-terminal, a process that also holds its master side:
+// that process plays the device (an emulator) rather than competing for it.
+std::string otherProcessHolding(dev_t device);
+
+} // namespace platform
