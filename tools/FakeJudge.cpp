@@ -1,6 +1,7 @@
 #include "tools/FakeJudge.h"
 
 #include "devices/JudgeFrame.h"
+#include "tools/JudgeButtons.h"
 #include "tools/PtyPeer.h"
 
 #include <array>
@@ -180,39 +181,50 @@ bool FakeJudge::RunScriptLine(const std::string& line, std::string& error) {
     std::vector<std::string> args;
     for (std::string arg; in >> arg;)
         args.push_back(arg);
-    if (word == "press" && args.size() == 2) {
+    const auto fail = [&](std::string why) {
+        error = std::move(why);
+        return false;
+    };
+    if (word == "press") {
+        if (args.size() != 2)
+            return fail("usage: press CHUNG HONG (" + std::string(JudgeButtons::kCodes) + ")");
         const int chung = ByteOf(args[0], 10);
         const int hong = ByteOf(args[1], 10);
-        if (chung < 0 || hong < 0) {
-            error = "press: button codes are numbers from 0 to 255";
-            return false;
-        }
-        return SendPress(chung, hong) || (error = "press: the terminal is closed", false);
+        // Only what a device's buttons send: a Chung code on the Chung field, a Hong code on the Hong one.
+        if (!JudgeButtons::IsChungCode(chung))
+            return fail("press: no such Chung button code " + args[0] + " (" + JudgeButtons::kCodes + ")");
+        if (!JudgeButtons::IsHongCode(hong))
+            return fail("press: no such Hong button code " + args[1] + " (" + JudgeButtons::kCodes + ")");
+        if (chung == 0 && hong == 0)
+            return fail("press: a press names at least one button (" + std::string(JudgeButtons::kCodes) +
+                        ")");
+        return SendPress(chung, hong) || fail("press: the terminal is closed");
     }
-    if (word == "value" && args.size() == 1) {
+    if (word == "value") {
+        if (args.size() != 1)
+            return fail("usage: value N (0-255)");
         const int value = ByteOf(args[0], 10);
-        if (value < 0) {
-            error = "value: a number from 0 to 255";
-            return false;
-        }
-        return SendValue(value) || (error = "value: the terminal is closed", false);
+        if (value < 0)
+            return fail("value: a number from 0 to 255");
+        return SendValue(value) || fail("value: the terminal is closed");
     }
-    if (word == "raw" && !args.empty()) {
+    if (word == "raw") {
+        if (args.empty())
+            return fail("usage: raw HEXBYTE...");
         Bytes bytes;
         for (const std::string& hex : args) {
             const int b = ByteOf(hex, 16);
-            if (b < 0) {
-                error = "raw: \"" + hex + "\" is not a hexadecimal byte";
-                return false;
-            }
+            if (b < 0)
+                return fail("raw: \"" + hex + "\" is not a hexadecimal byte");
             bytes.push_back(static_cast<BYTE>(b));
         }
-        return SendRaw(bytes) || (error = "raw: the terminal is closed", false);
+        return SendRaw(bytes) || fail("raw: the terminal is closed");
     }
-    if (word == "unplug" && args.empty()) {
+    if (word == "unplug") {
+        if (!args.empty())
+            return fail("usage: unplug");
         Unplug();
         return true;
     }
-    error = "unknown line: " + line;
-    return false;
+    return fail("not a judge device command: " + word);
 }

@@ -1,4 +1,6 @@
 #include "tools/FakeReceiver.h"
+
+#include "tools/JudgeButtons.h"
 #include "tools/PtyPeer.h"
 
 #include "devices/ReceiverFrame.h"
@@ -395,9 +397,20 @@ bool FakeReceiver::RunScriptLine(const std::string& line, std::string& error) {
     }
     if (word == "judge") {
         const bool flagged = takeFlag();
+        constexpr const char* kUsage =
+            "judge judge1..judge4 CHUNG HONG [flag] (Chung 1-4 or 9, Hong 5-8 or 10, 0 for none)";
         if (args.size() != 3 || !IsJudgeName(args[0]) || !ParseNumber(args[1], 10, 255, a) ||
             !ParseNumber(args[2], 10, 255, b))
-            return fail("judge judge1..judge4 CHUNG_CODE HONG_CODE [flag]");
+            return fail(kUsage);
+        // Only what a judge device's buttons send.
+        if (!JudgeButtons::IsChungCode(a) || !JudgeButtons::IsHongCode(b) || (a == 0 && b == 0)) {
+            error = "judge: no such button code " + (JudgeButtons::IsChungCode(a) ? args[2] : args[1]) +
+                    " (" + JudgeButtons::kCodes + ")";
+            if (a == 0 && b == 0)
+                error =
+                    std::string("judge: a press names at least one button (") + JudgeButtons::kCodes + ")";
+            return false;
+        }
         return sent(SendJudge(args[0], static_cast<BYTE>(a), static_cast<BYTE>(b), flagged));
     }
     if (word == "status") {
@@ -455,6 +468,6 @@ bool FakeReceiver::RunScriptLine(const std::string& line, std::string& error) {
         Unplug();
         return true;
     }
-    error = "unknown command: " + word;
+    error = "not a receiver command: " + word;
     return false;
 }

@@ -10,12 +10,17 @@
 //
 //   press JUDGE CHUNG HONG    a press: the Chung and the Hong button code, 0 for none
 //                             (Chung 1 bottom, 2 middle, 3 top, 4 and 9 the extra buttons;
-//                              Hong 5 bottom, 6 middle, 7 top, 8 and 10 the extra buttons)
+//                              Hong 5 bottom, 6 middle, 7 top, 8 and 10 the extra buttons;
+//                              other codes are refused: no device sends them)
 //   value JUDGE N             a value report (0..255)
 //   raw JUDGE HEX HEX ...     bytes as they are (noise, broken frames)
 //   unplug JUDGE              close the terminal as an unplugged device
 //   wait MS                   pause the script
 //   quit
+//
+// A line it cannot run is quoted as typed on standard error with the reason: the usage of the command, or
+// that the word is no command of this emulator.
+#include "tools/EmulatorLines.h"
 #include "tools/FakeJudge.h"
 
 #include <chrono>
@@ -44,33 +49,10 @@ std::string Hex(const FakeJudge::Bytes& bytes) {
 
 // Runs one line; false when the emulator shall end.
 bool Run(std::vector<std::unique_ptr<FakeJudge>>& judges, const std::string& line) {
-    std::istringstream in(line);
-    std::string word;
-    if (!(in >> word) || word[0] == '#')
-        return true;
-    if (word == "quit")
-        return false;
-    if (word == "wait") {
-        std::string ms, extra;
-        char* end = nullptr;
-        const long value = (in >> ms) && !(in >> extra) ? std::strtol(ms.c_str(), &end, 10) : -1;
-        if (!end || *end != '\0' || value < 0 || value > 600000)
-            std::fprintf(stderr, "usage: wait MS (0-600000)\n");
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(value));
-        return true;
-    }
-    int judge = 0;
-    if (!(in >> judge) || judge < 1 || judge > static_cast<int>(judges.size())) {
-        std::fprintf(stderr, "%s: the judge is a number from 1 to %zu\n", line.c_str(), judges.size());
-        return true;
-    }
-    std::string rest;
-    std::getline(in, rest);
-    std::string error;
-    if (!judges[static_cast<std::size_t>(judge - 1)]->RunScriptLine(word + rest, error))
-        std::fprintf(stderr, "%s\n", error.c_str());
-    return true;
+    const EmulatorAnswer answer = RunJudgeEmulatorLine(judges, line);
+    if (!answer.text.empty())
+        std::fprintf(stderr, "%s\n", answer.text.c_str());
+    return !answer.quit;
 }
 
 } // namespace

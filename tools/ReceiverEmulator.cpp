@@ -9,7 +9,8 @@
 //
 //   hit NAME FORCE [SENSOR] [flag]      protector hit, NAME CV CH HV HH or a team member CV1..HH6; SENSOR
 //                                        the e-socks byte in hexadecimal as the receiver sends it (12, 31)
-//   judge judgeN CHUNG HONG [flag]       judge device buttons (judge1..judge4, codes 0..255)
+//   judge judgeN CHUNG HONG [flag]       judge device buttons (judge1..judge4; Chung 1-4 or 9, Hong 5-8
+//                                        or 10, 0 for none)
 //   status NAME VALUE [flag]             status report
 //   lost NAME                            device-lost report
 //   pair NAME                            the device switched on to pair next (a team member, a judge)
@@ -23,7 +24,8 @@
 //   quit
 //
 // The devices the emulator pairs get fixed addresses, so hits go to what the program registered. A line it
-// cannot run or a report it cannot send is refused on standard error with the reason.
+// cannot run or a report it cannot send is quoted as typed on standard error with the reason.
+#include "tools/EmulatorLines.h"
 #include "tools/FakeReceiver.h"
 
 #include <chrono>
@@ -38,21 +40,10 @@ namespace {
 
 // Runs one line; false when the emulator shall end.
 bool Run(FakeReceiver& fake, const std::string& line) {
-    if (line == "quit")
-        return false;
-    if (line.rfind("wait ", 0) == 0) {
-        char* end = nullptr;
-        const long ms = std::strtol(line.c_str() + 5, &end, 10);
-        if (*end != '\0' || ms < 0 || ms > 600000)
-            std::fprintf(stderr, "usage: wait MS (0-600000)\n");
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        return true;
-    }
-    std::string error;
-    if (!fake.RunScriptLine(line, error))
-        std::fprintf(stderr, "%s\n", error.c_str());
-    return true;
+    const EmulatorAnswer answer = RunReceiverEmulatorLine(fake, line);
+    if (!answer.text.empty())
+        std::fprintf(stderr, "%s\n", answer.text.c_str());
+    return !answer.quit;
 }
 
 } // namespace
