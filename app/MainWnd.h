@@ -475,10 +475,14 @@ public:
     // game states, or a removal that would take the round below zero, changes nothing and says nothing.
     bool AddPoint(std::u16string_view time, int source, int side, int kind, int value, int extra);
     bool RemovePoint(std::u16string_view time, int side, int kind, int value, int extra);
+    // The WT text lines that tell the peers a score change: none, the scores, or the gam-jeoms and the
+    // scores.
+    enum class WtScoreLines { None, Scores, GamJeomsAndScores };
     // The common tail of every score change (gam-jeoms too): the history row, the event log and the
-    // match-log workbook, then the rules that end a round or the match at once. removal 0 add, 1 remove.
+    // match-log workbook, the change's WT lines, then the rules that end a round or the match at once (a
+    // peer hears the change before the end it brings). removal 0 add, 1 remove.
     void RecordScoreEvent(std::u16string_view time, int side, int kind, int removal, int points, int source,
-                          int extra);
+                          int extra, WtScoreLines wtLines = WtScoreLines::None);
     // Equipment test: a hit (side, kind, level) or a judge press ("a,b" on tile 20..22) lights its tile.
     void ShowTestHit(int side, int kind, int level);
     void ShowTestJudge(int tile, int a, int b);

@@ -258,10 +258,9 @@ bool CMainWnd::AddPoint(std::u16string_view time, int source, int side, int kind
         }
     }
 
-    RecordScoreEvent(time, side, kind, 0, value, source, extra);
     const bool silentUnderRoundWins = IsZeroPunch(kind, value) || kind == kTrunkHit || kind == kHeadHit;
-    if (!(UsesRoundWins(md) && silentUnderRoundWins))
-        SendWtMessage(0, 4, 0, 0);
+    RecordScoreEvent(time, side, kind, 0, value, source, extra,
+                     UsesRoundWins(md) && silentUnderRoundWins ? WtScoreLines::None : WtScoreLines::Scores);
     return true;
 }
 
@@ -290,8 +289,7 @@ bool CMainWnd::RemovePoint(std::u16string_view time, int side, int kind, int val
             return false; // no hit counted: nothing to take back
         own.nPssHits[slot] -= 1;
         ShowHitCounts(*this, md);
-        RecordScoreEvent(time, side, kind, 1, value, kOperator, extra);
-        SendWtMessage(0, 4, 0, 0);
+        RecordScoreEvent(time, side, kind, 1, value, kOperator, extra, WtScoreLines::Scores);
         return true;
     }
 
@@ -338,8 +336,7 @@ bool CMainWnd::RemovePoint(std::u16string_view time, int side, int kind, int val
         break;
     }
 
-    RecordScoreEvent(time, side, kind, 1, value, kOperator, extra);
-    SendWtMessage(0, 4, 0, 0);
+    RecordScoreEvent(time, side, kind, 1, value, kOperator, extra, WtScoreLines::Scores);
     return true;
 }
 

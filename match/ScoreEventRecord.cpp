@@ -170,7 +170,7 @@ void ApplyEndingRules(CMainWnd& view, MatchData& md, int side, int kind, int rem
 } // namespace
 
 void CMainWnd::RecordScoreEvent(std::u16string_view time, int side, int kind, int removal, int points,
-                                int source, int extra) {
+                                int source, int extra, WtScoreLines wtLines) {
     if (!g_pMatchData || side < 0 || side > 1)
         return;
     MatchData& md = *g_pMatchData;
@@ -197,5 +197,11 @@ void CMainWnd::RecordScoreEvent(std::u16string_view time, int side, int kind, in
             LogMatchEvent(md.nCurRound, code, time, side, group, logged, extra);
     }
 
+    // After the leader is known (the round-win system's score line names it), before any end of the round or
+    // the match that the change brings.
+    if (wtLines == WtScoreLines::GamJeomsAndScores)
+        SendWtMessage(0, 5, 0, 0);
+    if (wtLines != WtScoreLines::None)
+        SendWtMessage(0, 4, 0, 0);
     ApplyEndingRules(*this, md, side, kind, removal, points);
 }

@@ -527,6 +527,163 @@ const StopCase kStopCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EachDecision, DecisionStopTest, ::testing::ValuesIn(kStopCases));
 
+// A score change that ends the match (or, under the round-win system, the round) at once: a protector's
+// point at the point ceiling or gap, the judges' point, a video replay's point, a gam-jeom at the limit.
+// Every peer receives the change itself (its points, the scores, the gam-jeoms) before the stop and the
+// decision it brings.
+enum class Change { Protector, Judges, VideoReplay, GamJeom };
+
+struct ChangeCase {
+    const char* name;
+    Change change;
+    bool roundWins;
+    bool pointGap; // the gap of 2 decides instead of the ceiling of 2 (one round, so the gap counts at once)
+    std::vector<LinkSetUp> links;
+    std::vector<KindList> expected;
+    std::vector<std::pair<std::size_t, std::string>> contains;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DecidingChangeTest : public LinkMatchTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(DecidingChangeTest, EveryPeerReceivesTheChangeBeforeWhatItEnds) {
+    const ChangeCase& c = GetParam();
+    md->nCompetitionRule = c.roundWins ? 1 : 0;
+    md->bUsePointCeil = c.pointGap ? 0 : 1;
+    md->nPointCeil = 2;
+    md->bUsePointGap = c.pointGap ? 1 : 0;
+    md->nPointGap = 2;
+    if (c.pointGap)
+        md->nRound = 1;
+    md->nJudgeNumber = 1; // one wired judge device
+    md->bJudgeWired[0] = 1;
+    md->nJudgeQuorum = 1;
+    md->nJudgeButtonTime = 1000;
+    md->nJudgePointBottom = 1;
+    md->nJudgePointMiddle = 2;
+    md->nJudgePointTop = 3;
+    if (c.change == Change::GamJeom)
+        md->nGamJeom = 1;
+    view->SetupControls();
+    for (const LinkSetUp& s : c.links)
+        Open(s);
+    view->StartNextMatch();
+    Advance(1000);
+    view->OnClickedStart();
+    Advance(1000);
+    if (!c.roundWins) // the decision's winner selection, confirmed as it proposes
+        WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_OK)->click(); });
+    switch (c.change) {
+    case Change::Protector:
+        view->AddPoint(view->m_strClockText, ScoreRules::kDevice, 0, ScoreRules::kTrunk, -1, 2);
+        break;
+    case Change::Judges: {
+        int flag = -1;
+        view->OnJudgeInput(0, "2,0",
+                           &flag); // Chung's middle button: the one judge's press scores at the tick
+        Advance(100);
+        break;
+    }
+    case Change::VideoReplay:
+        view->OnClickedStop();
+        view->OnFinalDecision("B,B,P,3,A,2"); // Chung's request accepted: three points for Chung
+        break;
+    case Change::GamJeom:
+        view->OnClickedStop();
+        view->AddGamJeom(1);
+        break;
+    }
+    Pump();
+    if (c.roundWins)
+        ASSERT_TRUE(pumpUntil([&] { return !view->m_pRndResDlg.isNull(); }));
+    else
+        ASSERT_EQ(md->nGameState, 11);
+    std::vector<KindList> got(peers.size());
+    pumpUntil(
+        [&] {
+            Collect();
+            for (std::size_t i = 0; i < peers.size(); ++i)
+                got[i] = Kinds(peers[i]->bytes, peers[i]->framing);
+            return got == c.expected;
+        },
+        std::chrono::seconds(5));
+    for (std::size_t i = 0; i < peers.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::string shown;
+        for (const std::string& k : got[i])
+            shown += "\"" + k + "\", ";
+        EXPECT_EQ(got[i], c.expected.at(i)) << shown;
+    }
+    for (const auto& [link, bytes] : c.contains) {
+        SCOPED_TRACE(bytes);
+        EXPECT_NE(peers.at(link)->bytes.find(bytes), std::string::npos) << peers.at(link)->bytes;
+    }
+}
+
+// What the WT text systems hear of the match as it is loaded and its first round started (points system).
+const KindList kWtPointsStarted = {"pre", "mch", "at1", "ref",       "wg1", "sc1",
+                                   "clk", "rnd", "rdy", "clk start", "rnd", "clk"};
+
+const ChangeCase kChangeCases[] = {
+    {"a protector's point at the point ceiling: IVR supplier 0 (UDP), WT text to the TVG (serial)",
+     Change::Protector,
+     false,
+     false,
+     {{LINK_IVR, 0, COMM_UDP, Framing::ControlChar}, {LINK_TVG, 2, COMM_SERIAL, Framing::WtText}},
+     {{"MI", "SF", "CK", "PT", "FP", "WN"},
+      After(kWtPointsStarted, {"pt1", "sc1", "clk stop", "win", "wmh"})},
+     {{0, Bytes("[DC3]PT[STX]1[STX]B[STX]2[STX]P[STX] 2[STX] 0[STX]0:02[EOT][SOH][DC2]3[STX]   "
+                "101[DC3]FP[STX]1[STX]0:02[EOT]")},
+      {1, "pt1;2\r\nsc1; 2;sc2; 0\r\nclk;0:02;stop\r\nwin;"}}},
+    {"a protector's point at the point gap: WT text to the OVR (TCP), IVR supplier 1 (TCP)",
+     Change::Protector,
+     false,
+     true,
+     {{LINK_OVR, 6, COMM_TCP, Framing::WtOvr}, {LINK_IVR, 1, COMM_TCP, Framing::ControlChar}},
+     {After(kWtPointsStarted, {"pt1", "sc1", "clk stop", "win", "wmh"}),
+      {"MI", "SF", "CK", "PT", "FP", "WN"}},
+     {{0, "pt1;2\x04sc1; 2;sc2; 0\x04"
+          "clk;0:02;stop\x04win;"}}},
+    {"the judges' point at the point ceiling: WT text to the IVR (UDP), pipe OVR (TCP)",
+     Change::Judges,
+     false,
+     false,
+     {{LINK_IVR, 2, COMM_UDP, Framing::WtText}, {LINK_OVR, 7, COMM_TCP, Framing::Pipe}},
+     {After({"Udp Port connected"}, After(kWtPointsStarted, {"pt1", "sc1", "clk stop", "win", "wmh"})),
+      {"NewMatch", "MatchStart", "RoundStart", "RoundTime*", "Score", "Timeout", "MatchEnd", "MatchResults"}},
+     {{0, "sc1; 2;sc2; 0\r\nclk;0:02;stop\r\nwin;"}}},
+    {"a video replay's point at the point ceiling: WT text to the TVG (serial), IVR supplier 0 (UDP)",
+     Change::VideoReplay,
+     false,
+     false,
+     {{LINK_TVG, 2, COMM_SERIAL, Framing::WtText}, {LINK_IVR, 0, COMM_UDP, Framing::ControlChar}},
+     {After(kWtPointsStarted, {"clk stop", "ch1*", "pt1", "sc1", "clk stop", "win", "wmh"}),
+      {"MI", "SF", "CK", "FP", "PT", "FP", "WN"}},
+     {{0, "sc1; 3;sc2; 0\r\nclk;0:02;stop\r\nwin;"}}},
+    {"a gam-jeom at the limit: WT text to the IVR (UDP), colon OVR (TCP)",
+     Change::GamJeom,
+     false,
+     false,
+     {{LINK_IVR, 2, COMM_UDP, Framing::WtText}, {LINK_OVR, 2, COMM_TCP, Framing::Colon}},
+     {After({"Udp Port connected"},
+            After(kWtPointsStarted, {"clk stop", "wg1", "sc1", "clk stop", "win", "wmh"})),
+      {"NewMatch", "MatchStart", "RoundStart", "Timeout", "Penalty", "Timeout", "MatchEnd", "MatchResults",
+       "Winner"}},
+     {{0, "wg1;0;wg2;1\r\nsc1; 1;sc2; 0\r\nclk;0:02;stop\r\nwin;"}}},
+    {"a protector's point at the point gap ends the round (round-win system): WT text to the TVG (serial)",
+     Change::Protector,
+     true,
+     true,
+     {{LINK_TVG, 2, COMM_SERIAL, Framing::WtText}},
+     {After(kWtLoadedAndStarted, {"pt1", "sc1", "s11", "sup", "clk stop"})},
+     {{0, "pt1;2\r\nsc1; 2;sc2; 0\r\ns11; 2;s21; 0;"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachChange, DecidingChangeTest, ::testing::ValuesIn(kChangeCases));
+
 // A decided match is finished by the next match's load, whose contest the record holds by then: the
 // match end names the contest that ended, the next match goes on under its own.
 TEST_F(LinkMatchTest, TheMatchEndOfADecidedMatchFinishedByTheNextLoadNamesItsOwnContest) {
