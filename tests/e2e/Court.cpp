@@ -210,10 +210,16 @@ void Court::Configure(int court, int competitionRule, bool team) {
         ASSERT_LT(steps, 20) << "the court arrows never reach court " << court;
         ASSERT_NO_FATAL_FAILURE(Click(page->GetDlgItem(CTK_RuleWnd::IDC_COURT_UP)));
     }
-    const int matchKinds = CommandCount(0x36);
+    const int networks = CommandCount(0x0B);
     ASSERT_NO_FATAL_FAILURE(Click(page->GetDlgItem(CTK_RuleWnd::IDC_SET)));
-    // Linked once the view took the link's news: it then tells the receiver the kind of match (0x36).
-    ASSERT_TRUE(Until([&] { return CommandCount(0x36) > matchKinds; }));
+    // Linked once the view took the link's news: it then tells the receiver the kind of match (0x36), one
+    // for each network the receiver joined (0x0B). Counted against the networks, not against the kinds seen
+    // before SET: the receiver may not yet have read the kind that followed the link at start-up, and a
+    // kind that comes late renames the pairing that the test starts next.
+    ASSERT_TRUE(Until([&] {
+        const int joined = CommandCount(0x0B);
+        return joined > networks && CommandCount(0x36) >= joined;
+    }));
 
     QComboBox* rule = page->Combo(CTK_RuleWnd::IDC_COMPETITION_RULE);
     rule->setFocus();
