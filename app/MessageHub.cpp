@@ -7,12 +7,15 @@
 #include "app/Messages.h"
 #include "devices/DevErrDlg.h"
 #include "devices/DeviceRegistration.h"
+#include "devices/JudgeSerialPort.h"
 #include "devices/PssTestDlg.h"
 #include "match/RulePageRules.h"
 #include "match/RuleWndHandle.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
 #include "platform/TickSource.h"
+#include "registration/RegDlg.h"
+#include "registration/RegDlgTeam.h"
 #include "screens/ExtIvrScrDlg.h"
 #include "screens/ExtScrDlg.h"
 #include "screens/OperatorLayout.h"
@@ -215,6 +218,11 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             DebugPrintf("wired judge message 0x%x for judge %lu ignored", message,
                         static_cast<unsigned long>(wParam));
             break;
+        }
+        if (WiredJudgeAnswered(static_cast<int>(wParam) - 1)) {
+            for (CTK_RegDlg* dialog : {m_pRegDlg, static_cast<CTK_RegDlg*>(m_pRegDlgTeam)})
+                if (dialog)
+                    dialog->ShowWiredJudgeConnected(static_cast<int>(wParam) - 1);
         }
         if (message == UM_WIRED_JUDGE_INPUT)
             JudgePress(*this, md, static_cast<int>(wParam) - 1, text, 0);

@@ -3,6 +3,7 @@
 #include "app/IniFiles.h"
 #include "app/MatchData.h"
 #include "app/Messages.h"
+#include "devices/PacketDispatch.h"
 #include "platform/DebugOutput.h"
 #include "platform/WindowMessages.h"
 
@@ -158,9 +159,25 @@ bool OpenWiredJudge(int judge, std::string* why) {
     serial.nJudge = judge + 1;
     serial.bEnabled = 1;
     serial.nMode = 1;
-    if (g_pMatchData)
-        g_pMatchData->bJudgeWired[judge] = 1;
+    DebugPrintf("wired judge %d: port %s open; waiting for its device", judge + 1, port.c_str());
     return true;
+}
+
+bool WiredJudgeAnswered(int judge) {
+    MatchData* md = g_pMatchData;
+    if (!md || !WiredJudgeWaiting(judge))
+        return false;
+    // Only a judge's frame reaches here: any other device on the port never shows the judge connected.
+    md->bJudgeWired[judge] = 1;
+    DeviceStatusClear(*md, DeviceLostBit("judge" + std::to_string(judge + 1)));
+    DebugPrintf("wired judge %d: its device answers on port %s", judge + 1,
+                g_JudgeSerial[judge].PortName().c_str());
+    return true;
+}
+
+bool WiredJudgeWaiting(int judge) {
+    return judge >= 0 && judge < kJudges && g_pMatchData && g_JudgeSerial[judge].bOpened &&
+           g_JudgeSerial[judge].IsOpen() && !g_pMatchData->bJudgeWired[judge];
 }
 
 void CloseWiredJudge(int judge) {

@@ -75,9 +75,15 @@ extern JudgeSerialPort g_JudgeSerial[3];
 // UI thread. The port of judge n (0..2) from JudgeDev.ini [JUDGE_<n+1>] Port; empty when none is set.
 std::string WiredJudgePort(int judge);
 // UI thread. The registration's steps for judge n (0..2): opens its port from JudgeDev.ini at 115200 8N1
-// and on success sets bOpened, nJudge, bEnabled, nMode 1, clears bLost and sets MatchData::bJudgeWired[n].
-// False when no port is set or it cannot be opened; nothing changes then, and `why` (when given) gets a
-// line naming the judge, its port and the reason ("Judge 2: port /dev/ttyUSB1 missing (no such device)").
+// and on success sets bOpened, nJudge, bEnabled, nMode 1 and clears bLost. The judge is connected
+// (MatchData::bJudgeWired[n]) only once its device has answered as a judge: WiredJudgeAnswered. False when
+// no port is set or it cannot be opened; nothing changes then, and `why` (when given) gets a line naming
+// the judge, its port and the reason ("Judge 2: port /dev/ttyUSB1 missing (no such device)").
 bool OpenWiredJudge(int judge, std::string* why = nullptr);
+// UI thread, on each press or value of judge n's (0..2) reader: a judge's frame from the device on its
+// opened port connects the judge: MatchData::bJudgeWired[n] set, its lost bit cleared. True when it did now.
+bool WiredJudgeAnswered(int judge);
+// UI thread: judge n's port is open and waits for its device's first frame.
+bool WiredJudgeWaiting(int judge);
 // UI thread. Closes judge n's port and clears bOpened and MatchData::bJudgeWired[n].
 void CloseWiredJudge(int judge);

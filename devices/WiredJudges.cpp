@@ -1,5 +1,6 @@
 // The operator view and the wired judge devices: the side frame after a scored hit, and a judge whose
-// wire is pulled, lost as a wireless judge's device is lost and opened again when its port answers.
+// wire is pulled, lost as a wireless judge's device is lost, its port opened again when it is back and the
+// judge connected again once its device answers.
 #include "app/MainWnd.h"
 
 #include "app/MatchData.h"
@@ -46,8 +47,9 @@ void CMainWnd::ReopenReturnedWiredJudges() {
     for (int judge = 0; judge < kJudges; ++judge) {
         if (!g_JudgeSerial[judge].bLost || !md->nJudgeUse[judge] || !OpenWiredJudge(judge))
             continue;
-        DebugPrintf("wired judge %d back on port %s", judge + 1, g_JudgeSerial[judge].PortName().c_str());
-        DeviceStatusClear(*md, DeviceLostBit("judge" + std::to_string(judge + 1)));
+        // Its device's first frame connects the judge again (WiredJudgeAnswered): the port that came back
+        // may now be another device's.
+        DebugPrintf("wired judge %d: port %s back", judge + 1, g_JudgeSerial[judge].PortName().c_str());
         for (CTK_RegDlg* dialog : {m_pRegDlg, static_cast<CTK_RegDlg*>(m_pRegDlgTeam)})
             if (dialog)
                 dialog->ShowWiredJudgeConnected(judge);

@@ -48,7 +48,8 @@ public:
     void PlaceOnScreen(int wide);
     // The device check lost devices: their buttons and address edits as before registration.
     void ResetDeviceButtons();
-    // A wired judge's port opened (again): its label "OK" and its button "Off".
+    // A wired judge's state: "OK" and its button "Off" once its device answered; "Press" (a button of the
+    // device, naming the judge and the port in the tip) while its open port waits for it; "None" otherwise.
     void ShowWiredJudgeConnected(int judge);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

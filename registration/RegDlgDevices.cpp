@@ -320,17 +320,32 @@ void CTK_RegDlg::RegisterJudge(int judge) {
     }
     std::string why;
     if (OpenWiredJudge(judge, &why)) {
-        ShowWiredJudgeConnected(judge);
+        ShowWiredJudgeConnected(judge); // "Press" until its device answers
     } else {
         MessageBox(GetSafeHwnd(), "Fail to connection!\r\nPlease check the wire connection!\r\n" + why);
     }
 }
 
 void CTK_RegDlg::ShowWiredJudgeConnected(int judge) {
-    if (judge < 0 || judge >= kJudges)
+    if (judge < 0 || judge >= kJudges || !m_pMatchData)
         return;
-    SetDlgItemText(kJudgeLabels[judge], QStringLiteral("OK"));
-    SetDlgItemText(kJudgeButtons[judge], JudgeCaption(judge, true));
+    const bool connected = m_pMatchData->bJudgeWired[judge] != 0;
+    const bool waiting = WiredJudgeWaiting(judge);
+    QWidget* label = GetDlgItem(kJudgeLabels[judge]);
+    SetDlgItemText(kJudgeLabels[judge], connected ? QStringLiteral("OK")
+                                        : waiting ? QStringLiteral("Press")
+                                                  : QStringLiteral("None"));
+    const QString tip = waiting
+                            ? QStringLiteral("Judge %1 (port %2): press a button of its device; the judge is "
+                                             "connected once its device answers.")
+                                  .arg(judge + 1)
+                                  .arg(QString::fromStdString(g_JudgeSerial[judge].PortName()))
+                            : QString();
+    if (label) {
+        label->setToolTip(tip);
+        label->setAccessibleDescription(tip);
+    }
+    SetDlgItemText(kJudgeButtons[judge], JudgeCaption(judge, connected));
     Colour();
 }
 

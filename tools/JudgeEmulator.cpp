@@ -5,8 +5,9 @@
 // Opens one pseudo-terminal per judge (COUNT 1 to 3, default 3) and prints each path as the line of
 // ini/JudgeDev.ini that points the program at it ("[JUDGE_1] Port=/dev/pts/7"). In the program, tick "Use
 // Wire Connection" for the judge in the registration dialog and press its "Judge n" button: the program
-// opens the port. The emulator prints every frame the program writes to a judge (the side that scored after
-// each scored hit), then runs SCRIPT (if given) and afterwards the lines typed on the keyboard:
+// opens the port, and shows the judge connected once its device is heard from (a value or a press). The
+// emulator prints every frame the program writes to a judge (the side that scored after each scored hit),
+// then runs SCRIPT (if given) and afterwards the lines typed on the keyboard:
 //
 //   press JUDGE CHUNG HONG    a press: the Chung and the Hong button code, 0 for none
 //                             (Chung 1 bottom, 2 middle, 3 top, 4 and 9 the extra buttons;

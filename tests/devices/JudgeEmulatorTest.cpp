@@ -112,4 +112,30 @@ TEST_F(JudgeEmulatorTest, WiredPressesScoreAndEveryJudgeHearsTheScoringSide) {
     EXPECT_TRUE(pumpUntil([&] { return md->nJudgeWiredValue[0] == 80; }, std::chrono::seconds(10)));
 }
 
+// A judge's port that is open is not yet a connected judge: bytes that are no judge's frames (another
+// device's stream) leave it unconnected; the first frame of a judge's device connects it and clears its lost
+// mark, whichever frame it is.
+TEST_F(JudgeEmulatorTest, AWiredJudgeIsConnectedOnlyOnceItsDeviceAnswersAsAJudge) {
+    md->nJudgeNumber = 3;
+    DeviceStatusSet(*md, 0x10 | 0x20);
+    ASSERT_TRUE(OpenWiredJudge(0));
+    ASSERT_TRUE(OpenWiredJudge(1));
+    EXPECT_TRUE(WiredJudgeWaiting(0));
+    // A receiver's frames on judge 1's port: nothing a judge sends.
+    ASSERT_TRUE(judges[0]->SendRaw({0x02, 0x10, 0x19, 0x07, 0x41, 0x11, 0x02, 0x12, 0x00, 0x00, 0x3C, 0x6B}));
+    ASSERT_TRUE(judges[0]->SendRaw({0x02, 0x11, 0x07, 0x02, 0x03, 0x07, 0x13}));
+    pumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(md->bJudgeWired[0], 0);
+    EXPECT_EQ(DeviceStatusLoad(*md) & 0x10, 0x10);
+
+    ASSERT_TRUE(judges[0]->SendValue(75));
+    ASSERT_TRUE(pumpUntil([&] { return md->bJudgeWired[0] == 1; }));
+    EXPECT_FALSE(WiredJudgeWaiting(0));
+    EXPECT_EQ(DeviceStatusLoad(*md), 0x20);
+    ASSERT_TRUE(judges[1]->SendPress(2, 0));
+    ASSERT_TRUE(pumpUntil([&] { return md->bJudgeWired[1] == 1; }));
+    EXPECT_EQ(DeviceStatusLoad(*md), 0);
+    EXPECT_EQ(md->bJudgeWired[2], 0) << "judge 3's port was never opened";
+}
+
 } // namespace

@@ -183,7 +183,7 @@ TEST_F(JudgePortTest, PressesAndValuesReachTheViewAndTheSideFrameGoesBack) {
     SetPort(1, pty.path);
     ASSERT_TRUE(OpenWiredJudge(1));
     EXPECT_EQ(g_JudgeSerial[1].bOpened, 1);
-    EXPECT_EQ(md->bJudgeWired[1], 1);
+    EXPECT_EQ(md->bJudgeWired[1], 0) << "connected once its device answers";
 
     pty.Send(Concat({kPress, kValue}));
     ASSERT_TRUE(Got(2));
@@ -366,7 +366,6 @@ TEST_F(JudgePortTest, APortThatIsMissingUnsetOrAnotherTerminalIsRefusedNamingThe
     EXPECT_EQ(md->bJudgeWired[2], 0);
     shell.End();
     EXPECT_TRUE(OpenWiredJudge(2, &why)) << "a terminal nobody holds is a port again";
-    EXPECT_EQ(md->bJudgeWired[2], 1);
 }
 
 // Another program that has the terminal open (a serial console, another court program), until the object

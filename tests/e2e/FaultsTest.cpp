@@ -250,7 +250,8 @@ TEST_F(JudgeFault, AWiredJudgeUnpluggedMidRoundIsLostAsAWirelessJudgeAndOpenedAg
     ASSERT_NO_FATAL_FAILURE(Click(dialog->GetDlgItem(1311)));
     ASSERT_EQ(md->nJudgeUse[0], 1);
     ASSERT_NO_FATAL_FAILURE(Click(dialog->GetDlgItem(1329)));
-    ASSERT_EQ(md->bJudgeWired[0], 1) << ::testing::PrintToString(prompter.texts());
+    ASSERT_TRUE(wired.SendValue(90)); // its device heard from: connected
+    ASSERT_TRUE(Until([&] { return md->bJudgeWired[0] == 1; })) << ::testing::PrintToString(prompter.texts());
     CloseRegistration();
 
     const int trunk = md->nLevelBody;
@@ -291,13 +292,17 @@ TEST_F(JudgeFault, AWiredJudgeUnpluggedMidRoundIsLostAsAWirelessJudgeAndOpenedAg
     EXPECT_EQ(md->nGameState, 8) << "no round without judge 1";
 
     // Plugged back while the operator looks at the registration: the port is opened again on the next
-    // device check, the dialog shows judge 1 connected, the pop-up goes.
+    // device check and waits for its device; once the device is heard from, the dialog shows judge 1
+    // connected and the pop-up goes.
     ASSERT_NO_FATAL_FAILURE(Click(view->Button(1308)));
     ASSERT_NE(view->m_pRegDlg, nullptr);
     EXPECT_EQ(view->m_pRegDlg->GetDlgItemText(1329), "Judge 1\nRegister");
     ASSERT_TRUE(wired.Replug());
     fs::create_symlink(wired.SlavePath(), port);
     Advance(1000);
+    ASSERT_TRUE(Until([&] { return view->m_pRegDlg->GetDlgItemText(1323) == "Press"; }));
+    EXPECT_NE(DeviceStatusLoad(*md), 0) << "not connected before its device answers";
+    ASSERT_TRUE(wired.SendValue(90));
     ASSERT_TRUE(Until([&] { return DeviceStatusLoad(*md) == 0; }));
     EXPECT_EQ(md->bJudgeWired[0], 1);
     Advance(1000);

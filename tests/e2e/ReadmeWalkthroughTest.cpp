@@ -195,7 +195,9 @@ TEST_F(ReadmeWalkthrough, EveryEmulatorLineTheReadmeShowsDoesWhatItSays) {
         }
     ASSERT_NO_FATAL_FAILURE(Click(dialog->GetDlgItem(1311))); // judge 1's "Use Wire Connection"
     ASSERT_NO_FATAL_FAILURE(Click(dialog->GetDlgItem(1329)));
-    ASSERT_EQ(md->bJudgeWired[0], 1) << ::testing::PrintToString(prompter.texts());
+    ASSERT_TRUE(section.contains("judges `value 1 70`"));
+    judges.Type("value 1 70"); // its device heard from: connected
+    ASSERT_TRUE(Until([&] { return md->bJudgeWired[0] == 1; })) << ::testing::PrintToString(prompter.texts());
     CloseRegistration();
 
     // Step 4: Start, then each line typed into its emulator.

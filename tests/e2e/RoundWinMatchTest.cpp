@@ -124,7 +124,12 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Click(dialog->GetDlgItem(checks[n])));
             ASSERT_EQ(md->nJudgeUse[n], 1) << n;
             ASSERT_NO_FATAL_FAILURE(Click(dialog->GetDlgItem(1329 + n)));
-            ASSERT_EQ(md->bJudgeWired[n], 1) << n << " " << ::testing::PrintToString(prompter.texts());
+            ASSERT_EQ(dialog->GetDlgItemText(1323 + n), "Press")
+                << n << " " << ::testing::PrintToString(prompter.texts());
+            // Connected once its device is heard from.
+            ASSERT_TRUE(judges[n]->SendValue(90));
+            ASSERT_TRUE(Until([&] { return md->bJudgeWired[n] == 1; })) << n;
+            ASSERT_EQ(dialog->GetDlgItemText(1323 + n), "OK") << n;
         }
         CloseRegistration();
     }

@@ -388,8 +388,16 @@ TEST_F(RegDlgTest, WiredJudgeOpensItsPortAndClosesItOnRelease) {
     md->nJudgeUse[0] = 1;
     RegDlg* d = Open();
     Click(1329);
-    EXPECT_EQ(md->bJudgeWired[0], 1);
     EXPECT_TRUE(g_JudgeSerial[0].IsOpen());
+    // Open, but not connected until its device answers.
+    EXPECT_EQ(md->bJudgeWired[0], 0);
+    EXPECT_EQ(d->GetDlgItemText(1323), "Press");
+    EXPECT_EQ(d->GetDlgItemText(1329), "Judge 1\nRegister");
+    EXPECT_NE(d->GetDlgItem(1323)->toolTip().indexOf(QString("Judge 1 (port ") + name + ")"), -1);
+    // The view on its device's first frame.
+    ASSERT_TRUE(WiredJudgeAnswered(0));
+    d->ShowWiredJudgeConnected(0);
+    EXPECT_EQ(md->bJudgeWired[0], 1);
     EXPECT_EQ(d->GetDlgItemText(1323), "OK");
     EXPECT_EQ(d->GetDlgItemText(1329), "Judge 1\nOff");
     prompter.answer(IDYES);
