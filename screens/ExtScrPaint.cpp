@@ -557,7 +557,7 @@ void CExtScrDlg::PaintJudgeRows(QPainter& p, const MatchData& md) {
         for (int judge = 0; judge < 3; ++judge) {
             for (int row = 0; row < kQueueSlots; ++row) {
                 const TTK_JudgeMark& mark = md.aSide[side].aJudgeSlot[judge][row];
-                if (mark.nKind < 1 || mark.nKind > 10)
+                if (!ShowsJudgeMark(md, mark))
                     continue;
                 const QRect tile = JudgeTileRect(m_layout, judge, row, right);
                 if (const auto image = m_images.find(451 + mark.nKind); image != m_images.end())

@@ -19,6 +19,7 @@
 #include "screens/OutlinedDigitsWarmup.h"
 #include "screens/OutlinedTextCache.h"
 #include "screens/RoundLeader.h"
+#include "screens/ScoreboardRules.h"
 #include "screens/ScreenText.h"
 
 #include <QFont>
@@ -661,6 +662,8 @@ void CMainWnd::PaintJudgeSlots(QPainter& painter) {
                 if (!InPaintArea(rect))
                     continue;
                 const TTK_JudgeMark& mark = md.aSide[side].aJudgeSlot[j][row];
+                if (!Scoreboard::ShowsJudgeMark(md, mark))
+                    continue;
                 const bool bottom =
                     md.nCompetitionType == 2 && md.nPSSType == 1 && mark.nKind == (side == 0 ? 3 : 7);
                 PaintMark(painter, m_pImages.get(), rect, mark, md.nPSSType != 0 ? row + 1 : mark.nValue,

@@ -181,4 +181,8 @@ QString TagText(const MatchData& md, int active, int startMs) {
     return left < 1 ? QStringLiteral("TAG") : QString::number(left);
 }
 
+bool ShowsJudgeMark(const MatchData& md, const TTK_JudgeMark& mark) {
+    return mark.nKind >= 1 && mark.nKind <= 10 && (md.nPSSType != 0 || mark.nValue > 0);
+}
+
 } // namespace Scoreboard

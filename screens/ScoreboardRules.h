@@ -11,6 +11,7 @@
 #include <QString>
 
 struct MatchData;
+struct TTK_JudgeMark;
 
 namespace Scoreboard {
 
@@ -80,5 +81,9 @@ QString RoundScoreText(const MatchData& md, int side, int row);
 // The team tag text of a side: "TAG" when inactive or when its Team_Tag_Time seconds are over, else the
 // seconds left. Only the round clock ends a tag; the board shows what it is told.
 QString TagText(const MatchData& md, int active, int startMs);
+// Whether a judge's tile shows its mark (both screens). Under scoring by the judges alone (PSS_Type 0) a
+// judge's press carries the points pressed, shown on the tile; a mark without points is the engine's own
+// mark of a slot the operator scored, which no judge pressed, and is not painted.
+bool ShowsJudgeMark(const MatchData& md, const TTK_JudgeMark& mark);
 
 } // namespace Scoreboard

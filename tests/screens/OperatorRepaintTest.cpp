@@ -4,6 +4,7 @@
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/VeziruduzApp.h"
+#include "match/ScoreRules.h"
 #include "screens/OperatorLayout.h"
 #include "tests/support/RunningRoundView.h"
 
@@ -17,6 +18,7 @@
 #include <QScreen>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,18 +38,22 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint)
             return false;
-        if (watched == &m_view)
+        if (watched == &m_view) {
             view += static_cast<QPaintEvent*>(event)->region();
-        else
+        } else {
             controls.insert(watched);
+            regions[watched] += static_cast<QPaintEvent*>(event)->region();
+        }
         return false;
     }
     void clear() {
         view = QRegion();
         controls.clear();
+        regions.clear();
     }
     QRegion view;
     std::set<QObject*> controls;
+    std::map<QObject*, QRegion> regions; // of each control, in its own coordinates
 
 private:
     CMainWnd& m_view;
@@ -143,6 +149,36 @@ TEST_F(OperatorRepaintTest, EachEventRepaintsOnlyWhatItChangedAndTheScreenShowsI
         EXPECT_EQ(Differing(Shown(*view), DrawnWhole(*view)), QRect())
             << "the screen differs from the view drawn whole";
     }
+}
+
+// Under scoring by the judges alone (PSS_Type 0) the operator's punches for Hong mark their slots for the
+// engine, but no judge pressed them: no judge's tile is painted for them (each showed a "0" under each of
+// the three judges). A judge's own press is painted, with its points.
+TEST_F(OperatorRepaintTest, AnOperatorPunchUnderJudgesAloneShowsNoJudgesTile) {
+    md->nPSSType = 0;
+    md->nGameState = 8; // the clock stopped: the operator's point buttons score
+    view->update();
+    Settle();
+    const QImage before = DrawnWhole(*view);
+    for (int punch = 0; punch < 3; ++punch)
+        ASSERT_TRUE(view->AddPoint(u"1:00", ScoreRules::kOperator, 1, ScoreRules::kPunch, 1, 0));
+    Settle();
+    int marked = 0; // the engine's marks of the scored slots, which the screens leave unpainted
+    for (int j = 0; j < kJudges; ++j)
+        for (int row = 0; row < kQueueSlots; ++row)
+            marked += md->aSide[1].aJudgeSlot[j][row].nKind != 0;
+    ASSERT_GT(marked, 0);
+    const QImage after = DrawnWhole(*view);
+    for (int row = 0; row < kQueueSlots; ++row)
+        for (int j = 0; j < kJudges; ++j) {
+            const QRect tile = OperatorLayout::JudgeSlot(1, j, row);
+            EXPECT_TRUE(after.copy(tile) == before.copy(tile)) << "judge " << j + 1 << ", row " << row + 1;
+        }
+    md->nGameState = 3;
+    view->SetJudgeMark(1, 0, 4, 1, 2); // the clock runs again: judge 1 presses 2 points on row 5
+    Settle();
+    const QRect pressed = OperatorLayout::JudgeSlot(1, 0, 4);
+    EXPECT_FALSE(DrawnWhole(*view).copy(pressed) == before.copy(pressed)) << "a judge's press is not shown";
 }
 
 TEST_F(OperatorRepaintTest, ANewRoundOrMatchLeavesNoMarkOfTheRoundBeforeOnTheScreen) {

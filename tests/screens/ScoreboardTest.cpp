@@ -486,7 +486,7 @@ TEST_F(ScoreboardTest, EachLayoutPaintsItsAreasAtTheirPlaces) {
         md().nJudgeNumber = c.judges;
         md().nGameState = 3;
         md().nCurRound = 1;
-        md().aSide[0].aJudgeSlot[0][0] = {2, 0, 1};
+        md().aSide[0].aJudgeSlot[0][0] = {2, 1, 1}; // judge 1 pressed a point
         board.reset();
         Board().ApplyResolution();
         Board().ApplyClockMode();
@@ -597,6 +597,28 @@ TEST_F(ScoreboardTest, TheRoundTableStandsOnItsSidesAndNothingUnshownIsPainted) 
         }
         board.reset();
     }
+}
+
+// Under scoring by the judges alone (PSS_Type 0) a judge's tile shows the points the judge pressed; the
+// marks the engine leaves on the three judges' tiles of a slot the operator scored carry no points, and no
+// judge pressed them: they are not painted.
+TEST_F(ScoreboardTest, UnderJudgesAloneOnlyAJudgesOwnPressIsPainted) {
+    md().nGameState = 3;
+    md().nPSSType = 0;
+    const QImage empty = Render();
+    const Layout shape = LayoutOf(md());
+    for (int j = 0; j < 3; ++j)
+        md().aSide[1].aJudgeSlot[j][0] = {1, 0, 1}; // as an operator's punch for Hong leaves them
+    board.reset();
+    const QImage operatorMarks = Render();
+    for (int j = 0; j < 3; ++j) {
+        const QRect tile = JudgeTileRect(shape, j, 0, true);
+        EXPECT_TRUE(operatorMarks.copy(tile) == empty.copy(tile)) << "judge " << j + 1;
+    }
+    md().aSide[1].aJudgeSlot[0][0] = {1, 2, 1}; // judge 1 pressed 2 points
+    board.reset();
+    const QRect pressed = JudgeTileRect(shape, 0, 0, true);
+    EXPECT_FALSE(Render().copy(pressed) == empty.copy(pressed)) << "a judge's press is not shown";
 }
 
 // The levels in the top right corner say what they are: a word over each, the fist under the punch level,
