@@ -417,7 +417,9 @@ CMyListCtrl* CMainWnd::EventList(int id) {
 
 void CMainWnd::SetDlgItemText(int id, const QString& text) {
     QWidget* control = GetDlgItem(id);
-    if (auto* label = qobject_cast<QLabel*>(control))
+    if (auto* own = qobject_cast<CMyStatic*>(control))
+        own->SetText(text); // repaints only what the new text changes
+    else if (auto* label = qobject_cast<QLabel*>(control))
         label->setText(text);
     else if (auto* button = qobject_cast<QPushButton*>(control))
         button->setText(text);

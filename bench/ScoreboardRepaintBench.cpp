@@ -8,7 +8,8 @@
 // stopped and set to 0:10 as a peer's "time,round" sets it, and started again). Runs with the scoreboard
 // shown or hidden (board), on a quiet machine or with every core kept busy (busy). Reported:
 //   cpu_pct: CPU time (user + system) of the process per real time, in percent of one core, without the
-//     load's threads;
+//     load's threads; ui_cpu_pct: the UI thread's share of it (the clock, both screens' paints and their
+//     hand-over to the display);
 //   board_paints_per_s, board_kpx_per_s: the scoreboard's paint events per second and the pixels they
 //     covered (thousands per second);
 //   clock_steps: the round clock's steps over the run.
@@ -25,6 +26,23 @@
 // Left out: the scoring handler and the operator screen (the scores are set on the board alone), the round
 // clock (not started). The digits' glyphs are prepared by the board's warm-up first, as in a match.
 //   scoreboard_repaint_bench --benchmark_filter=ScoreChange
+//
+// BM_LastTenSecondsStep: one step of the round clock in its last ten seconds, the path the clock's timer
+// runs: the view's ShowClock with the new hundredths (the operator's clock static and the public scoreboard's
+// clock take the text and ask for the repaint of what changed), then the event loop's turn that paints both
+// screens. 999 steps from 9.99 down to 0.01, a display frame apart (past the board's paint pacer, so each
+// step is painted in its own turn). Reported, quiet and busy:
+//   step_p50_us, step_p99_us, step_max_us: the real time from the call to the end of the turn that painted;
+//   step_cpu_p50_us, step_cpu_p99_us, step_cpu_max_us: the UI thread's CPU time in it;
+//   floor_p50_us, floor_p99_us, floor_max_us: the machine's floor beside it, the same measure of a turn of
+//     the event loop that handles one posted event and paints nothing, taken between the steps;
+//   operator_px_per_step, board_px_per_step: the pixels each screen painted per step (the operator's
+//     clock and anything else of the view; the scoreboard).
+// Left out: the clock's timer itself and its lateness (round_clock_bench), the team tag panel and the punch
+// indicators a step may also repaint (no tag runs, punches are off), the receiver and the outside links.
+// The whole-run CPU of the last ten seconds is BM_RunningRound's (hundredths:1); run both on a real display
+// (QT_QPA_PLATFORM=xcb on a two-monitor X server) for what the program costs there.
+//   scoreboard_repaint_bench --benchmark_filter=LastTenSeconds
 #include "bench/BenchCourt.h"
 #include "platform/ProcessUsage.h"
 #include "screens/ExtScrDlg.h"
@@ -107,6 +125,7 @@ void BM_RunningRound(benchmark::State& state) {
         const auto load = MaybeLoad(state.range(2) != 0);
         const double loadCpuStart = load ? load->CpuSeconds() : 0;
         const double cpuStart = platform::processCpuSeconds();
+        const double uiStart = platform::threadCpuSeconds();
         const int stepsStart = view->m_nRoundSteps;
         QElapsedTimer real;
         real.start();
@@ -117,6 +136,7 @@ void BM_RunningRound(benchmark::State& state) {
             platform::processCpuSeconds() - cpuStart - (load ? load->CpuSeconds() - loadCpuStart : 0);
         board->removeEventFilter(&counter);
         state.counters["cpu_pct"] = 100 * cpu / seconds;
+        state.counters["ui_cpu_pct"] = 100 * (platform::threadCpuSeconds() - uiStart) / seconds;
         state.counters["board_paints_per_s"] = counter.paints / seconds;
         state.counters["board_kpx_per_s"] = counter.pixels / 1000 / seconds;
         state.counters["clock_steps"] = view->m_nRoundSteps - stepsStart;
@@ -170,6 +190,92 @@ void BM_ScoreChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScoreChange)->Apply(QuietAndBusy<benchmark::kSecond>);
+
+// Counts the pixels painted in a window and every widget in it (not in the windows it owns: the operator
+// view owns the public scoreboard).
+class WindowPaintCounter final : public QObject {
+public:
+    explicit WindowPaintCounter(QWidget& window) : m_window(window) {
+        for (QWidget* widget : Widgets())
+            widget->installEventFilter(this);
+    }
+    ~WindowPaintCounter() override {
+        for (QWidget* widget : Widgets())
+            widget->removeEventFilter(this);
+    }
+    WindowPaintCounter(const WindowPaintCounter&) = delete;
+    WindowPaintCounter& operator=(const WindowPaintCounter&) = delete;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) {
+                pixels += static_cast<double>(r.width()) * r.height();
+            }
+        return false;
+    }
+    double pixels = 0;
+
+private:
+    std::vector<QWidget*> Widgets() const {
+        std::vector<QWidget*> widgets{&m_window};
+        for (QWidget* child : m_window.findChildren<QWidget*>())
+            if (child->window() == &m_window)
+                widgets.push_back(child);
+        return widgets;
+    }
+    QWidget& m_window;
+};
+
+void BM_LastTenSecondsStep(benchmark::State& state) {
+    for (auto _ : state) {
+        const ProgramStart program{{{u"Competition_Rule", u"0"}}};
+        CMainWnd* view = nullptr;
+        const auto court = MakeCourt(state, &view, &program);
+        if (!court)
+            return;
+        CExtScrDlg* board = view->m_pExtScrDlg;
+        if (court->Match().nMonitorCount < 2 || !board || !board->isVisible() || !view->isVisible()) {
+            state.SkipWithError("the operator screen and the public scoreboard are not both shown");
+            return;
+        }
+        board->ApplyResolution();
+        MatchData& md = court->Match();
+        md.nGameState = 3; // a round running: the board's clock takes the running colours
+        board->ApplyClockMode();
+        view->UpdateStateDisplay();
+        view->ShowClock(10, 10'000);
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 2000) // the board's glyph warm-up, as in a match
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        WindowPaintCounter operatorPaints(*view);
+        WindowPaintCounter boardPaints(*board);
+        const auto load = MaybeLoad(state.range(0) != 0);
+        std::vector<double> wall, cpu, floor;
+        for (int ms = 9'990; ms >= 10; ms -= 10) {
+            QThread::msleep(20); // past the pacer's frame, as a step a frame after the last paint
+            // The floor: a turn that handles one posted event and paints nothing.
+            QCoreApplication::postEvent(qApp, new QEvent(QEvent::User));
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents();
+            floor.push_back(turn.nsecsElapsed() / 1e3);
+            // The step.
+            const double cpuStart = platform::threadCpuSeconds();
+            turn.start();
+            md.nRemainTime = ms;
+            view->ShowClock(ms / 1000, ms);
+            QCoreApplication::processEvents();
+            wall.push_back(turn.nsecsElapsed() / 1e3);
+            cpu.push_back((platform::threadCpuSeconds() - cpuStart) * 1e6);
+        }
+        ReportPercentiles(state, wall, "step_");
+        ReportPercentiles(state, cpu, "step_cpu_");
+        ReportPercentiles(state, floor, "floor_");
+        state.counters["operator_px_per_step"] = operatorPaints.pixels / static_cast<double>(wall.size());
+        state.counters["board_px_per_step"] = boardPaints.pixels / static_cast<double>(wall.size());
+    }
+}
+BENCHMARK(BM_LastTenSecondsStep)->Apply(QuietAndBusy<benchmark::kSecond>);
 
 } // namespace
 

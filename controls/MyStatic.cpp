@@ -2,9 +2,13 @@
 
 #include "app/ColorRef.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 int DrawFormat::ToQt(UINT format) {
     int flags = 0;
@@ -33,7 +37,55 @@ CMyStatic::CMyStatic(QWidget* parent) : QLabel(parent) {
 }
 
 void CMyStatic::SetText(const QString& text) {
-    setText(text); // repaints the label when the text changed
+    if (text == QLabel::text())
+        return;
+    const QRect changed = isVisible() ? ChangedPart(text) : QRect();
+    if (changed.isEmpty() || changed == rect()) {
+        setText(text); // repaints the whole label
+        return;
+    }
+    // In a round's last ten seconds the clock's text changes every 10 ms, mostly in its last digit: a repaint
+    // of the whole label, and its hand-over to the screen, was most of what the screens cost then. The label
+    // takes the text without asking for a repaint, and the changed glyphs are repainted.
+    const bool updatesWereDisabled = testAttribute(Qt::WA_UpdatesDisabled);
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    setText(text);
+    setAttribute(Qt::WA_UpdatesDisabled, updatesWereDisabled);
+    update(changed);
+}
+
+QRect CMyStatic::ChangedPart(const QString& text) const {
+    // The glyphs of both texts as the label places them from its kept glyphs; a text they cannot place
+    // (a kerned pair, a letter of another face) is repainted whole.
+    const CStaticPictures::Look was = CurrentLook();
+    if (was.textBack != was.fill || !CStaticPictures::Keepable(was))
+        return {};
+    CStaticPictures::Look is = was;
+    is.text = text;
+    CStaticPictures& pictures = CStaticPictures::Shared();
+    const std::optional<QGlyphRun> from = pictures.Composed(was);
+    const std::optional<QGlyphRun> to = pictures.Composed(is);
+    if (!from || !to)
+        return {};
+    const QList<quint32> fromGlyphs = from->glyphIndexes(), toGlyphs = to->glyphIndexes();
+    const QList<QPointF> fromAt = from->positions(), toAt = to->positions();
+    // Each changed glyph's ink with a margin for its smoothing, over the label's whole height.
+    const auto box = [this](const QGlyphRun& run, quint32 glyph, QPointF at) {
+        const QRectF ink = run.rawFont().boundingRect(glyph).translated(at);
+        return QRect(QPoint(static_cast<int>(std::floor(ink.left())) - 2, 0),
+                     QPoint(static_cast<int>(std::ceil(ink.right())) + 2, height() - 1));
+    };
+    QRect changed;
+    for (qsizetype i = 0; i < std::max(fromGlyphs.size(), toGlyphs.size()); ++i) {
+        const bool inFrom = i < fromGlyphs.size(), inTo = i < toGlyphs.size();
+        if (inFrom && inTo && fromGlyphs[i] == toGlyphs[i] && fromAt[i] == toAt[i])
+            continue;
+        if (inFrom)
+            changed |= box(*from, fromGlyphs[i], fromAt[i]);
+        if (inTo)
+            changed |= box(*to, toGlyphs[i], toAt[i]);
+    }
+    return changed & rect();
 }
 
 void CMyStatic::SetColours(COLORREF text, COLORREF back) {

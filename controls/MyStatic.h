@@ -28,7 +28,9 @@ class CMyStatic : public QLabel {
 public:
     explicit CMyStatic(QWidget* parent = nullptr);
 
-    // Stores the text and repaints the label if it changed.
+    // Stores the text and repaints the label if it changed: only the glyphs that changed where the old and
+    // the new text are both laid out from their glyphs (a clock's last digit every 10 ms), else the whole
+    // label.
     void SetText(const QString& text);
 
     const QFont* m_pFont = nullptr; // not owned; null: the parent's font
@@ -45,4 +47,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The part of the label the new text changes; empty when it cannot tell (the label is repainted whole).
+    QRect ChangedPart(const QString& text) const;
 };

@@ -151,6 +151,37 @@ TEST_F(OperatorRepaintTest, EachEventRepaintsOnlyWhatItChangedAndTheScreenShowsI
     }
 }
 
+// In a round's last ten seconds the clock's text changes every 10 ms: the clock repaints the digits that
+// changed, a hundredth its last digit alone, and what the screen shows is the clock drawn whole, with no
+// trace of the digit before. A step that moves every digit (10.00 to 9.99) repaints them all.
+TEST_F(OperatorRepaintTest, TheHundredthsRepaintOnlyTheDigitsThatChange) {
+    QWidget* clock = view->GetDlgItem(Clock);
+    ASSERT_NE(clock, nullptr);
+    const struct {
+        int from, to;
+        double widthAtMost; // of the clock's width
+    } steps[] = {
+        {9'870, 9'860, 0.30}, // the last digit
+        {9'800, 9'790, 0.55}, // the last two
+        {10'000, 9'990, 1.0}, // "10.00" to "9.99": every glyph moves
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.from << " to " << step.to << " ms");
+        view->ShowClockMs(step.from);
+        Settle();
+        log->clear();
+        view->ShowClockMs(step.to);
+        Settle();
+        const QRect painted = log->regions[clock].boundingRect();
+        ASSERT_FALSE(painted.isEmpty()) << "the clock is not repainted";
+        EXPECT_LE(painted.width(), clock->width() * step.widthAtMost)
+            << painted.x() << "," << painted.y() << " " << painted.width() << "x" << painted.height();
+        EXPECT_TRUE(log->view.isEmpty()) << "the view repaints beneath the clock";
+        EXPECT_EQ(Differing(Shown(*view), DrawnWhole(*view)), QRect())
+            << "the screen differs from the view drawn whole";
+    }
+}
+
 // Under scoring by the judges alone (PSS_Type 0) the operator's punches for Hong mark their slots for the
 // engine, but no judge pressed them: no judge's tile is painted for them (each showed a "0" under each of
 // the three judges). A judge's own press is painted, with its points.
