@@ -51,7 +51,7 @@ bool FileWriter::WaitIdle(int waitMs) {
 
 int FileWriter::FailedCount() {
     std::lock_guard lock(m_mutex);
-    return static_cast<int>(m_retries.size());
+    return static_cast<int>(m_failedKeys.size());
 }
 
 void FileWriter::SetFirstRetryForTests(int ms) {
@@ -107,6 +107,12 @@ void FileWriter::Run() {
         {
             std::lock_guard lock(m_mutex);
             m_busy = false;
+            if (!entry.key.empty()) {
+                if (ok)
+                    m_failedKeys.erase(entry.key);
+                else
+                    m_failedKeys.insert(entry.key);
+            }
             const bool newer = std::any_of(m_queue.begin(), m_queue.end(),
                                            [&](const Entry& waiting) { return waiting.key == entry.key; });
             if (!ok && !entry.key.empty() && !newer) {

@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -40,7 +41,7 @@ public:
     // Writes what waits, tries each failed replacement once more, then joins the worker; a later write
     // starts it again.
     void Stop();
-    // Replacements that failed and wait to be tried again (any thread).
+    // Files whose last replacement failed and that are not written since (any thread).
     int FailedCount();
 
     static constexpr int kFirstRetryMs = 1000;
@@ -64,7 +65,8 @@ private:
     std::condition_variable m_wake; // the worker: an entry, or the stop flag
     std::condition_variable m_idle; // the owner: the queue ran empty
     std::deque<Entry> m_queue;
-    std::deque<Entry> m_retries; // failed replacements, each tried again at its due time
+    std::deque<Entry> m_retries;        // failed replacements, each tried again at its due time
+    std::set<std::string> m_failedKeys; // files whose last replacement failed
     int m_firstRetryMs = kFirstRetryMs;
     bool m_busy = false;
     bool m_stop = false;

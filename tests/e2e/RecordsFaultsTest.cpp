@@ -4,10 +4,16 @@
 // that agree with the rows.
 #include "tests/e2e/Court.h"
 
+#include "app/FileWriter.h"
 #include "app/Messages.h"
+#include "app/VeziruduzApp.h"
 #include "devices/DeviceReportText.h"
 #include "records/EventLogWriter.h"
+#include "records/ExcelBook.h"
+#include "records/MatchLog.h"
+#include "records/MatchRecords.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -121,6 +127,7 @@ protected:
     }
 
     QTemporaryDir m_disk;
+    QTemporaryDir m_runtime2; // the instance-lock folder of a second start
     bool m_mounted = false;
     std::string m_skip;
 };
@@ -144,6 +151,66 @@ TEST_F(DiskFullCourt, TheScreenGoesOnAndEveryHitShownIsWrittenOnceTheDiskHasRoom
         ASSERT_NO_FATAL_FAILURE(Hit(n));
     ExpectRecordsAsShown();
     EXPECT_EQ(DbErrors(), 1);
+}
+
+// The disk fills up mid-match and the operator closes the program while it is still full. The match log
+// on the disk stays its last whole save (the operator told once), and nothing shown is lost: the events
+// shown during the fault wait in the event log's queue file, and the next start, with room on the disk
+// again, writes them all, in order.
+TEST_F(DiskFullCourt, NothingShownIsLostByACloseWhileTheDiskIsFull) {
+    if (!m_mounted)
+        GTEST_SKIP() << m_skip;
+    ASSERT_NO_FATAL_FAILURE(StartRound());
+    for (int n = 0; n < 3; ++n)
+        ASSERT_NO_FATAL_FAILURE(Hit(n));
+    ASSERT_TRUE(TheEventLogWriter().WaitWritten(30000));
+    const auto logFile = [&] {
+        const QStringList logs = QDir(QString::fromStdString(folder + "Log")).entryList({"*(No001).xls"});
+        return logs.size() == 1 ? folder + "Log/" + logs[0].toStdString() : std::string();
+    };
+    const auto logLines = [&] {
+        ExcelBook log;
+        if (logFile().empty() || log.Load(logFile()) != 1)
+            return -1;
+        return log.Sheet(MatchLog::kEventSheet)->rows() - MatchLog::kFirstEventRow;
+    };
+    MatchLog::SaveNow();
+    ASSERT_TRUE(TheFileWriter().WaitIdle(20000));
+    const int linesBefore = logLines();
+    ASSERT_GT(linesBefore, 0);
+
+    ASSERT_NO_FATAL_FAILURE(FillDisk());
+    for (int n = 3; n < 9; ++n)
+        ASSERT_NO_FATAL_FAILURE(Hit(n));
+    MatchLog::SaveNow();
+    ASSERT_TRUE(Until([&] { return DbErrors() > 0; })) << ::testing::PrintToString(prompter.texts());
+    const auto told = [&](const char* text) {
+        const std::vector<std::string> texts = prompter.texts();
+        return std::count(texts.begin(), texts.end(), text);
+    };
+    ASSERT_TRUE(Until([&] { return told("Log file save error!") > 0; }))
+        << ::testing::PrintToString(prompter.texts());
+    EXPECT_EQ(logLines(), linesBefore) << "the log on the disk is its last whole save";
+    EXPECT_EQ(TheEventLogWriter().MemoryOnly(), 0) << "the queue file keeps room for the events shown";
+
+    // Closed while the disk is full: the question says what is not saved yet.
+    prompter.answer(IDYES);
+    EXPECT_TRUE(frame->close());
+    const std::vector<ScriptedPrompter::Box> boxes = prompter.boxes();
+    ASSERT_FALSE(boxes.empty());
+    const std::string question = QString::fromStdU16String(boxes.back().text).toStdString();
+    EXPECT_NE(question.find("could not be saved yet"), std::string::npos) << question;
+    EXPECT_NE(question.find("Are you sure to close this program?"), std::string::npos) << question;
+    theApp.ExitInstance();
+    theApp.m_dbLocal.Close();
+
+    // The next start, with room again.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(folder + "filler")));
+    const std::size_t toldBefore = prompter.texts().size();
+    ASSERT_NO_FATAL_FAILURE(Start(m_runtime2.path().toStdString()));
+    ExpectRecordsAsShown();
+    EXPECT_EQ(prompter.texts().size(), toldBefore) << ::testing::PrintToString(prompter.texts());
+    EXPECT_EQ(Rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
 // ---- the database locked by another program ----
