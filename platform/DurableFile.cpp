@@ -97,15 +97,17 @@ bool SyncToDisk(QFileDevice& file, std::string* error) {
                 "cannot write " + file.fileName().toStdString() + ": " + file.errorString().toStdString();
         return false;
     }
-    const int fd = file.handle();
-    if (fd < 0 || ::fsync(fd) != 0)
-        return Fail(error, "cannot flush " + file.fileName().toStdString() + " to the disk");
+    return SyncToDisk(file.handle(), error);
+}
+
+bool SyncToDisk(int handle, std::string* error) {
+    if (handle < 0 || ::fsync(handle) != 0)
+        return Fail(error, "cannot flush the file to the disk");
     return true;
 }
 
-bool ReserveSpace(QFileDevice& file, long long bytes) {
-    const int fd = file.handle();
-    return fd >= 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0;
+bool ReserveSpace(int handle, long long bytes) {
+    return handle >= 0 && ::fallocate(handle, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0;
 }
 
 } // namespace platform

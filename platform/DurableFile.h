@@ -17,12 +17,16 @@ namespace platform {
 bool ReplaceFileDurably(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // Flushes what was written to the open file down to the disk; false (and `error`) when the disk did not
-// take it. Any thread, while no other thread closes the file.
+// take it. Any thread, while no other thread uses the file object.
 bool SyncToDisk(QFileDevice& file, std::string* error = nullptr);
+// The same for the handle of an open file (QFileDevice::handle()), for a thread that shares the file with
+// another that writes to it: the handle is read under the owner's lock, the flush runs outside it. Any
+// thread, while the file stays open.
+bool SyncToDisk(int handle, std::string* error = nullptr);
 
-// Sets room aside on the disk for `bytes` beyond the start of the open file without changing its length,
-// so appends up to that much still find room when the disk fills up. False where the file system cannot.
-// Any thread, while no other thread closes the file.
-bool ReserveSpace(QFileDevice& file, long long bytes);
+// Sets room aside on the disk for `bytes` from the start of the open file (its handle) without changing
+// its length, so appends up to that much still find room when the disk fills up. False where the file
+// system cannot. Any thread, while the file stays open.
+bool ReserveSpace(int handle, long long bytes);
 
 } // namespace platform

@@ -89,7 +89,7 @@ void EventLogWriter::Start(const std::string& connectionString, const std::strin
                         "events not yet written",
                         m_queuePath.c_str(), m_file->errorString().toStdString().c_str());
         m_fileSize = m_file->isOpen() ? m_file->size() : 0;
-        if (m_file->isOpen() && !platform::ReserveSpace(*m_file, m_fileSize + kQueueReserve))
+        if (m_file->isOpen() && !platform::ReserveSpace(m_file->handle(), m_fileSize + kQueueReserve))
             DebugPrintf("event log: no room could be set aside for the queue file %s", m_queuePath.c_str());
     }
     m_thread = std::thread(&EventLogWriter::Run, this);
@@ -117,7 +117,7 @@ void EventLogWriter::ReadFile() {
             batch.emplace_back(payload + i, end - i);
             i = end + 1;
         }
-        m_queue.push_back(Job{++m_lastQueued, std::move(batch), true, {}});
+        m_queue.push_back(Job{++m_lastQueued, std::move(batch), true, 0});
         ++kept;
         at += static_cast<qsizetype>(kHeaderSize + size);
     }
@@ -167,7 +167,7 @@ void EventLogWriter::SetNotifyWindow(HWND hwnd) {
     m_notify = hwnd;
 }
 
-std::uint64_t EventLogWriter::Post(EventLogBatch batch, EventLogReply reply) {
+std::uint64_t EventLogWriter::Post(EventLogBatch batch, HWND replyTo) {
     if (!IsRunning()) {
         DebugPrintf("event log: no writer runs; an event of %d statements is not written",
                     static_cast<int>(batch.size()));
@@ -180,7 +180,7 @@ std::uint64_t EventLogWriter::Post(EventLogBatch batch, EventLogReply reply) {
         m_fileStale = m_fileStale || !inFile;
         m_unflushed = true;
         sequence = ++m_lastQueued;
-        m_queue.push_back(Job{sequence, std::move(batch), inFile, std::move(reply)});
+        m_queue.push_back(Job{sequence, std::move(batch), inFile, replyTo});
     }
     m_wake.notify_one();
     return sequence;
@@ -243,18 +243,21 @@ void EventLogWriter::TendFile(bool rewrite) {
         }
         if (!m_fileStale)
             DebugPrintf("event log: every event waiting is in the queue file %s again", m_queuePath.c_str());
-        platform::ReserveSpace(*m_file, m_fileSize + kQueueReserve);
+        m_unflushed = true; // what was appended to it just now
+        platform::ReserveSpace(m_file->handle(), m_fileSize + kQueueReserve);
     }
-    QFile* file;
+    int handle;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_unflushed || !m_file || !m_file->isOpen())
+        if (!m_unflushed)
             return;
         m_unflushed = false;
-        file = m_file.get(); // replaced by this thread only
+        if (!m_file || !m_file->isOpen())
+            return;
+        handle = m_file->handle(); // the file is replaced and closed by this thread only
     }
     std::string error;
-    if (!platform::SyncToDisk(*file, &error)) {
+    if (!platform::SyncToDisk(handle, &error)) {
         // The file may not hold what it took: it is written whole again after the next attempt.
         DebugPrintf("event log: %s", error.c_str());
         std::lock_guard lock(m_mutex);
@@ -356,6 +359,7 @@ void EventLogWriter::Run() {
         }
         HWND notify;
         bool rewrite = false;
+        int emptied = -1; // the queue file's handle, when it was emptied
         {
             std::lock_guard lock(m_mutex);
             if (result != kFailed) {
@@ -363,7 +367,7 @@ void EventLogWriter::Run() {
                 if (m_queue.empty() && m_file && m_file->isOpen() && m_file->resize(0)) {
                     m_fileSize = 0; // all of it is in the database (or set aside) now
                     m_fileStale = false;
-                    platform::ReserveSpace(*m_file, kQueueReserve);
+                    emptied = m_file->handle();
                 } else if (result == kSetAside) {
                     m_fileStale = true; // a next start must not find it again
                 }
@@ -375,13 +379,12 @@ void EventLogWriter::Run() {
             notify = m_notify;
             rewrite = m_fileStale && result != kWritten;
         }
+        if (emptied >= 0)
+            platform::ReserveSpace(emptied, kQueueReserve); // the room a truncation gave back
         if (notify)
             PostMessage(notify, UM_EVENT_LOG_SETTLED, static_cast<WPARAM>(job.sequence), result);
-        if (job.reply)
-            if (QCoreApplication* app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(
-                    app, [reply = job.reply, sequence = job.sequence, result] { reply(sequence, result); },
-                    Qt::QueuedConnection);
+        if (job.replyTo)
+            PostMessage(job.replyTo, UM_LOCAL_DB_WRITTEN, static_cast<WPARAM>(job.sequence), result);
         if (result != kFailed) {
             if (rewrite)
                 TendFile(true);

@@ -31,7 +31,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,9 +40,6 @@
 class QFile;
 
 using EventLogBatch = std::vector<std::string>; // the statements of one event, run in one transaction
-// Told on the user-interface thread after each attempt at a batch ends: its sequence number and kWritten,
-// kFailed or kSetAside. Built on the UI thread; what it refers to is checked there (a QPointer).
-using EventLogReply = std::function<void(std::uint64_t sequence, LPARAM result)>;
 
 class EventLogWriter {
 public:
@@ -67,8 +63,9 @@ public:
     void SetNotifyWindow(HWND hwnd);
     // Queues the batch behind everything queued and returns at once with its sequence number (0 when no
     // worker runs: nothing is queued). The local database's other writers (registration, the result
-    // browser) queue theirs here too, with a reply that tells them how each attempt ended.
-    std::uint64_t Post(EventLogBatch batch, EventLogReply reply = {});
+    // browser) queue theirs here too, with the window that is posted UM_LOCAL_DB_WRITTEN after each attempt
+    // at it (the batch's sequence number, and kWritten, kFailed or kSetAside).
+    std::uint64_t Post(EventLogBatch batch, HWND replyTo = 0);
 
     // The sequence number of the last batch queued, and the highest one whose attempt has ended.
     std::uint64_t LastQueued() const { return m_lastQueued.load(); }
@@ -103,7 +100,7 @@ private:
         std::uint64_t sequence;
         EventLogBatch batch;
         bool inFile = true; // its record is in the queue file
-        EventLogReply reply;
+        HWND replyTo = 0;
     };
     void Run();
     // Under m_mutex: the queue file's record of the batch appended, whole or not at all; false when not.

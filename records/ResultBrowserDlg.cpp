@@ -1,5 +1,6 @@
 #include "records/ResultBrowserDlg.h"
 
+#include "app/Messages.h"
 #include "app/VeziruduzApp.h"
 #include "platform/MessageBox.h"
 #include "records/EventLog.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -183,15 +183,13 @@ void CTK_ResViewDlg::OnDeleteSelected() {
 void CTK_ResViewDlg::QueueDeletion(std::vector<std::string> statements, std::vector<std::u16string> keys,
                                    bool all) {
     EventLogWriter* writer = LocalDatabaseWriter();
-    const QPointer<CTK_ResViewDlg> dialog(this);
     // A dialog closed by then is told nothing; the deletion goes on all the same.
-    if (!writer || writer->Post(std::move(statements), [dialog, keys, all](std::uint64_t, LPARAM result) {
-            if (dialog)
-                dialog->OnDeletionSettled(keys, all, result);
-        }) == 0) {
+    const std::uint64_t sequence = writer ? writer->Post(std::move(statements), GetSafeHwnd()) : 0;
+    if (sequence == 0) {
         ShowNoticeBox(static_cast<HWND>(0), u"DB Error!"); // nothing was deleted, so the list stays
         return;
     }
+    m_deletions[sequence] = {keys, all};
     ++m_nPendingDeletions;
     for (int r = 0; r < m_list->rowCount(); ++r) {
         const std::u16string key = m_list->item(r, kKeyColumn)->text().toStdU16String();
@@ -208,7 +206,16 @@ void CTK_ResViewDlg::QueueDeletion(std::vector<std::string> statements, std::vec
     }
 }
 
-void CTK_ResViewDlg::OnDeletionSettled(const std::vector<std::u16string>& keys, bool all, LPARAM result) {
+LRESULT CTK_ResViewDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == UM_LOCAL_DB_WRITTEN)
+        OnDeletionSettled(static_cast<std::uint64_t>(wParam), lParam);
+    return 0;
+}
+
+void CTK_ResViewDlg::OnDeletionSettled(std::uint64_t sequence, LPARAM result) {
+    const auto found = m_deletions.find(sequence);
+    if (found == m_deletions.end())
+        return;
     if (result == EventLogWriter::kFailed) {
         // Kept by the writer and tried again; the rows stay shown as waiting meanwhile.
         if (!m_bDeletionErrorShown) {
@@ -217,11 +224,13 @@ void CTK_ResViewDlg::OnDeletionSettled(const std::vector<std::u16string>& keys, 
         }
         return;
     }
+    const Deletion done = std::move(found->second);
+    m_deletions.erase(found);
     --m_nPendingDeletions;
     m_bDeletionErrorShown = false;
     for (int r = m_list->rowCount() - 1; r >= 0; --r) {
         const std::u16string key = m_list->item(r, kKeyColumn)->text().toStdU16String();
-        if (all || std::find(keys.begin(), keys.end(), key) != keys.end())
+        if (done.all || std::find(done.keys.begin(), done.keys.end(), key) != done.keys.end())
             m_list->removeRow(r);
     }
 }

@@ -5,17 +5,19 @@
 
 #include "records/ResultBrowser.h"
 
-#include "platform/WinTypes.h"
+#include "platform/WindowMessages.h"
 
 #include <QDialog>
 
+#include <cstdint>
+#include <map>
 #include <vector>
 
 class QComboBox;
 class QLineEdit;
 class QTableWidget;
 
-class CTK_ResViewDlg : public QDialog {
+class CTK_ResViewDlg : public QDialog, public MessageWindow {
     Q_OBJECT
 public:
     enum : int {
@@ -43,6 +45,8 @@ public:
     void OnDeleteSelected();
     // Deletions the local database has not taken yet.
     int PendingDeletions() const { return m_nPendingDeletions; }
+    // UM_LOCAL_DB_WRITTEN: how an attempt at a deletion ended.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Opens the selected match's result sheet; without a selection selects the first row instead.
     void OnDblclkResultList();
 
@@ -61,7 +65,7 @@ private:
     void ShowRows(const std::vector<ResultListRow>& rows);
     // Queues the deletion of the matches with these keys (all: every match) and marks their rows.
     void QueueDeletion(std::vector<std::string> statements, std::vector<std::u16string> keys, bool all);
-    void OnDeletionSettled(const std::vector<std::u16string>& keys, bool all, LPARAM result);
+    void OnDeletionSettled(std::uint64_t sequence, LPARAM result);
     ResultSearchTerm Term(const QComboBox* criterion, QLineEdit* value) const;
 
     QComboBox* m_criterion1 = nullptr;
@@ -70,5 +74,10 @@ private:
     QLineEdit* m_value2 = nullptr;
     QTableWidget* m_list = nullptr;
     int m_nPendingDeletions = 0;
-    bool m_bDeletionErrorShown = false; // "DB Error!" was shown since the last deletion went in
+    struct Deletion {
+        std::vector<std::u16string> keys;
+        bool all;
+    };
+    std::map<std::uint64_t, Deletion> m_deletions; // by the writer's sequence number
+    bool m_bDeletionErrorShown = false;            // "DB Error!" was shown since the last deletion went in
 };

@@ -569,6 +569,9 @@ void CTK_RegDlg::Colour() {
 
 LRESULT CTK_RegDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case UM_LOCAL_DB_WRITTEN: // a save or deletion of the contest list
+        OnContestWriteSettled(lParam);
+        break;
     case UM_REG_REFRESH_DEVICES:
         if (m_bTeam) {
             if (m_pMatchData) {

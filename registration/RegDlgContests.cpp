@@ -17,8 +17,6 @@
 #include "registration/ContestList.h"
 #include "registration/PlayerTable.h"
 
-#include <QPointer>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -65,12 +63,8 @@ std::vector<ContestRow> CTK_RegDlg::ListRows() const {
 
 bool CTK_RegDlg::QueueContestWrite(std::vector<std::string> statements) {
     EventLogWriter* writer = LocalDatabaseWriter();
-    const QPointer<CTK_RegDlg> dialog(this);
     // A dialog closed by then is told nothing; the write goes in all the same.
-    if (!writer || writer->Post(std::move(statements), [dialog](std::uint64_t, LPARAM result) {
-            if (dialog)
-                dialog->OnContestWriteSettled(result);
-        }) == 0)
+    if (!writer || writer->Post(std::move(statements), GetSafeHwnd()) == 0)
         return false;
     ++m_nPendingWrites;
     return true;
