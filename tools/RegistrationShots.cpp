@@ -7,6 +7,7 @@
 #include "app/WeightDivisions.h"
 #include "devices/DevErrDlg.h"
 #include "devices/SimDlg.h"
+#include "registration/ContestList.h"
 #include "registration/RegDlg.h"
 #include "registration/RegDlgTeam.h"
 
@@ -82,6 +83,11 @@ int main(int argc, char** argv) {
         ok &= Save(*dialog, out + QStringLiteral("/registration-wide.png"));
         dialog->PlaceOnScreen(0);
         ok &= Save(*dialog, out + QStringLiteral("/registration-narrow.png"));
+        // A save and a deletion the local database has not taken yet.
+        auto* list = static_cast<CMy_ListCtrl*>(dialog->GetDlgItem(1279));
+        list->ShowPendingSave(Row(u"006", u"LEE Dana", u"Korea", u"SMITH Jo", u"Spain", u"-68kg"));
+        list->ShowPendingDelete(0);
+        ok &= Save(*dialog, out + QStringLiteral("/registration-waiting.png"));
         delete dialog;
     }
     {
