@@ -5,6 +5,7 @@
 #include "links/LinkSetDlgs.h"
 #include "tests/platform/EventPump.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestCourt.h"
 
 #include <QFile>
@@ -337,6 +338,41 @@ TEST_F(WtApiClientTest, WaitingDocumentsSurviveARestartWithoutTheirKeyOnDisk) {
                                                    "/api/v1/matches/m-17/actions line\nbreak",
                                                    "/api/v1/matches/m-17/results {\"n\":3}"}));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(store))) << "an empty queue leaves no store";
+}
+
+// The store's disk fills up while the server takes nothing: the store keeps its last whole state, the
+// operator screen says the documents are not saved, and once the disk has room the post thread writes the
+// store again, without another document, so a restart would send every one.
+TEST_F(WtApiClientTest, AStoreTheFullDiskRefusedIsWrittenAgainOnceThereIsRoom) {
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    const std::string store = disk.path() + "WtPosts.queue";
+    server.SetResponder([](const HttpRequestSeen&) { return HttpReply{503, "", 0ms}; });
+    WtPostQueue& queue = WtApiPostQueue();
+    queue.Close();
+    ASSERT_TRUE(queue.Open(store));
+    ASSERT_TRUE(queue.Append(3, "{\"n\":0}", 0, Target()));
+    const auto stored = [&] {
+        QFile file(QString::fromStdString(store));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count("{\"n\":") : qsizetype{-1};
+    };
+    ASSERT_EQ(stored(), 1);
+    EXPECT_FALSE(queue.StoreStale());
+
+    ASSERT_TRUE(disk.Fill());
+    ASSERT_TRUE(queue.Append(3, "{\"n\":1}", 0, Target()));
+    ASSERT_TRUE(queue.Append(3, "{\"n\":2}", 0, Target()));
+    EXPECT_TRUE(queue.StoreStale());
+    EXPECT_EQ(stored(), 1) << "the store keeps its last whole state";
+    EXPECT_EQ(WtApiDeliveryNotice(), u"WT server: 3 document(s) waiting, not saved on the disk");
+
+    ASSERT_TRUE(disk.Free());
+    EXPECT_TRUE(pumpUntil([&] { return stored() == 3; }, std::chrono::seconds(20)));
+    EXPECT_FALSE(queue.StoreStale());
+    EXPECT_TRUE(pumpUntil(
+        [] { return WtApiDeliveryNotice() == u"WT server: 3 document(s) waiting to be delivered"; }));
+    queue.Close();
 }
 
 TEST_F(WtApiClientTest, AtStartTheProgramSendsWhatTheLastRunLeftWithTheKeyTheOperatorTypes) {
