@@ -752,7 +752,10 @@ public:
     // and resumes with Start.
     void WithdrawRuleRoundResult();
     // A decided match that was not finished when the next one loads: finished as "finish" would (rest
-    // clock stopped, log completed, the match end told to the JSON and video-replay links), without asking.
+    // clock stopped, log completed, the match end told to the JSON and video-replay links), without asking,
+    // and left in state 0. The loader asks for it (UM_FINISH_DECIDED_MATCH) before it writes the next match
+    // into the record, so the log and the JSON match end carry the finished match; nothing without a
+    // decided match.
     void FinishDecidedMatch();
     // The contest number of the match StartNextMatch last started: the match-end notice of a decided match
     // finished by the next one's load names it, the record holding the next match by then.

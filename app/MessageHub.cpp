@@ -178,6 +178,9 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_pRegDlg = nullptr;
         m_pRegDlgTeam = nullptr;
         break;
+    case UM_FINISH_DECIDED_MATCH:
+        FinishDecidedMatch();
+        break;
     case UM_MATCH_INFO_CHANGED:
         StartNextMatch();
         break;

@@ -33,6 +33,7 @@ constexpr UINT UM_DEVICE_STATE_LOG = WM_USER + 123;   // receiver dispatch: 1 wh
 constexpr UINT UM_RECEIVER_PRESENT = WM_USER + 124;   // receiver check thread: the receiver answers
 constexpr UINT UM_ROUND_WINNER_DECIDED = WM_USER + 125; // posted, round result dialog: winner 1/2 / reason
 constexpr UINT UM_ROUND_RESULT_CLOSED = WM_USER + 126;  // posted, round result dialog destroyed: 0 / 0
+constexpr UINT UM_FINISH_DECIDED_MATCH = WM_USER + 127; // registration, before the next match: 0 / 0
 constexpr UINT UM_CONNECT_STATE = WM_USER + 140; // registration connect buttons: 1 connect, 0 disconnect
 constexpr UINT UM_ROUND_WIN_MODE_CHANGED = WM_USER + 150; // settings page: round-win system switched
 constexpr UINT UM_EVENT_LOG_SETTLED =

@@ -137,7 +137,7 @@ void CMainWnd::OnClickedFinishGame() {
 
 void CMainWnd::FinishDecidedMatch() {
     MatchData* md = g_pMatchData;
-    if (!md)
+    if (!md || md->nGameState != 11)
         return;
     DebugPrintf("the decided match was not finished: finished now, before the next match");
     KillTimer(TIMER_REST_CLOCK);
@@ -148,6 +148,7 @@ void CMainWnd::FinishDecidedMatch() {
         m_bLogOpen = FALSE;
     }
     SendIvrMessage(kIvrMatchEnd, m_strStartedContest, u"", u"", u"");
+    md->nGameState = 0; // finished: the next match's start does not finish it again
 }
 
 void CMainWnd::CloseResultPopups() {

@@ -113,9 +113,8 @@ void CMainWnd::StartNextMatch() {
     if (!md)
         return;
     const bool team = md->nCompetitionType == 1;
-    // The operator loaded the next match over a decided one: that one is finished first, as finish would.
-    if (md->nGameState == 11)
-        FinishDecidedMatch();
+    // A decided match the loader did not finish before writing this one is finished now, as finish would.
+    FinishDecidedMatch();
     m_strStartedContest = MultiByteToWide(
         std::string_view(md->szContestNo, strnlen(md->szContestNo, sizeof md->szContestNo)), CP_UTF8);
     if (m_bLogOpen) {

@@ -68,6 +68,10 @@ void CTK_RegDlg::OnLoadOvrMatch() {
             } else if (read == 1 && StartedSinceAsked(asked, true)) {
                 g_MatchInput = before; // the keys stay those of the match under way
             } else if (read == 1) {
+                // The next match goes over a decided one: that one is finished while the record still holds
+                // it, so its match log and its match-end notices name and carry it, not the next one.
+                if (md.nGameState == 11)
+                    SendMessage(g_hMainWnd, UM_FINISH_DECIDED_MATCH, 0, 0);
                 ApplyImport(ApplyMatchInput(md, g_MatchInput));
             }
         }

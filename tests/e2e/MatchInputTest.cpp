@@ -8,11 +8,14 @@
 #include "links/ExtItfWnd.h"
 #include "match/SuDlg.h"
 #include "match/WinSelDlg.h"
+#include "records/ExcelBook.h"
+#include "records/MatchLog.h"
 #include "registration/RegDlg.h"
 #include "screens/ExtScrDlg.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -143,6 +146,93 @@ TEST_F(MatchInput, TheDecidedMatchIsWrittenToItsResultFileAsTheScreensShowIt) {
     EXPECT_EQ(result.readAll().toStdString(), "[Match_Result]\r\nmatch=12\r\nvma_key=V-1\r\n"
                                               "winner=\"Blue - 김민준 - B7\"\r\nscore=\"5 - 3\"\r\n"
                                               "result_type=PTF\r\n");
+}
+
+// The next match's file loaded over a decided match finishes that match first: its match log is completed
+// with its own players and scores, not with those of the match the file brings; the next match gets a log
+// of its own.
+TEST_F(MatchInput, TheDecidedMatchFinishedByTheNextFileKeepsItsOwnPlayersInItsLog) {
+    ASSERT_NO_FATAL_FAILURE(Configure(3, 0));
+    ASSERT_NO_FATAL_FAILURE(UseMatchInputFiles());
+    const auto write = [this](const QString& name, std::string text) {
+        const QString path = QString::fromStdString(folder) + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        return path;
+    };
+    ASSERT_NO_FATAL_FAILURE(LoadFile(write(QStringLiteral("A-0012.ini"), kInputFile)));
+    ASSERT_STREQ(md->szContestNo, "12");
+    ASSERT_NO_FATAL_FAILURE(PairDevices());
+    CloseRegistration();
+
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3) << ::testing::PrintToString(prompter.texts());
+    Advance(2000);
+    ASSERT_TRUE(fake.SendHit("HV", 25, kSock));
+    Scores({2, 0});
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 8);
+    WhenModal<CTK_WinSelDlg>([](CTK_WinSelDlg& dialog) {
+        Click(dialog.findChild<QWidget*>(QString::number(CTK_WinSelDlg::IDC_OK)));
+    });
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(1068)));
+    Deliver();
+    ASSERT_EQ(md->nGameState, 11);
+
+    std::string next = kInputFile;
+    next.replace(next.find("match=12"), 8, "match=13");
+    next.replace(next.find("blue_name=김민준"), std::string("blue_name=김민준").size(),
+                 "blue_name=PARK JIHO");
+    next.replace(next.find("red_name=ROSS"), 13, "red_name=EVANS");
+    next.replace(next.find("red_flag=GBR"), 12, "red_flag=IRL");
+    ASSERT_NO_FATAL_FAILURE(LoadFile(write(QStringLiteral("A-0013.ini"), next)));
+    ASSERT_STREQ(md->szContestNo, "13");
+    CloseRegistration();
+    EXPECT_EQ(md->nGameState, 1);
+
+    const auto log = [this](const char* contest) {
+        const QStringList found = QDir(QString::fromStdString(folder + "Log"))
+                                      .entryList({QStringLiteral("*(No%1).xls").arg(contest)}, QDir::Files);
+        auto book = std::make_unique<ExcelBook>();
+        EXPECT_EQ(found.size(), 1) << contest;
+        if (found.size() != 1 || book->Load(folder + "Log/" + found[0].toStdString()) != 1)
+            return std::unique_ptr<ExcelBook>();
+        return book;
+    };
+    const auto text = [](ExcelBook& book, int sheet, int row, int column) {
+        const ExcelCell* cell = book.Sheet(sheet)->Peek(row, column);
+        if (!cell)
+            return std::string("<none>");
+        if (cell->kind() == ExcelCell::WideText)
+            return QString::fromStdU16String(cell->wideText()).toStdString();
+        std::string value;
+        return cell->GetString(value) ? value : std::string("<not text>");
+    };
+    const auto integer = [](ExcelBook& book, int sheet, int row, int column) {
+        const ExcelCell* cell = book.Sheet(sheet)->Peek(row, column);
+        return cell && cell->kind() == ExcelCell::Integer ? cell->integer() : -1;
+    };
+    ASSERT_TRUE(TheFileWriter().WaitIdle(20000));
+    const std::unique_ptr<ExcelBook> finished = log("12");
+    ASSERT_NE(finished, nullptr);
+    using MatchLog::kHeaderSheet;
+    using MatchLog::kRoundSheet;
+    EXPECT_EQ(text(*finished, kHeaderSheet, 3, 3), "12");
+    EXPECT_EQ(text(*finished, kHeaderSheet, 12, 3), "김민준");
+    EXPECT_NE(text(*finished, kHeaderSheet, 11, 3), "<none>") << "the match's end time";
+    // Round 1 and the match totals, Chung's row and Hong's.
+    for (const int row : {5, 25}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(text(*finished, kRoundSheet, row, 1), "김민준 - KOR");
+        EXPECT_EQ(text(*finished, kRoundSheet, row + 1, 1), "ROSS - GBR");
+        EXPECT_EQ(integer(*finished, kRoundSheet, row, 20), 2);
+        EXPECT_EQ(integer(*finished, kRoundSheet, row + 1, 20), 0);
+    }
+    const std::unique_ptr<ExcelBook> started = log("13");
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(text(*started, kHeaderSheet, 3, 3), "13");
+    EXPECT_EQ(text(*started, kHeaderSheet, 12, 3), "PARK JIHO");
 }
 
 } // namespace

@@ -7,17 +7,20 @@
 #include "app/Messages.h"
 #include "app/VeziruduzApp.h"
 #include "links/LinkSlots.h"
+#include "links/MatchInput.h"
 #include "links/Transport.h"
 #include "match/RoundResultDlg.h"
 #include "match/ScoreRules.h"
 #include "match/WinSelDlg.h"
 #include "platform/TickSource.h"
+#include "registration/RegDlg.h"
 #include "tests/links/RecordText.h"
 #include "tests/match/DialogHelpers.h"
 #include "tests/platform/EventPump.h"
 #include "tests/support/TestCourt.h"
 #include "tools/PtyPeer.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QPushButton>
@@ -698,6 +701,67 @@ TEST_F(LinkMatchTest, TheMatchEndOfADecidedMatchFinishedByTheNextLoadNamesItsOwn
     ASSERT_EQ(md->nGameState, 11);
     std::strcpy(md->szContestNo, "102");
     view->StartNextMatch();
+    view->OnClickedStart();
+    Advance(100);
+    const std::string ended = Bytes("[SOH][DC2]3[STX]   101[DC3]EF[STX]");
+    const std::string next = Bytes("[SOH][DC2]3[STX]   102[DC3]SF[STX]");
+    ASSERT_TRUE(pumpUntil([&] {
+        Collect();
+        return ivr.bytes.find(next) != std::string::npos;
+    }));
+    EXPECT_EQ(Kinds(ivr.bytes, ivr.framing), (KindList{"MI", "SF", "CK", "FP", "WN", "EF", "SF"}));
+    EXPECT_LT(ivr.bytes.find(ended), ivr.bytes.find(next));
+}
+
+// The registration with the match picked from a match-input file instead of the file dialog.
+class PickingRegDlg : public CTK_RegDlg {
+public:
+    std::u16string pick;
+
+protected:
+    std::u16string AskMatchInputFile() override { return pick; }
+};
+
+// The next match's file loaded through the registration over a decided match: the decided match is finished
+// while the record still holds it; the video-replay system hears its end under its own contest, then the
+// next match under the file's.
+TEST_F(LinkMatchTest, TheNextMatchFileLoadedOverADecidedMatchEndsItUnderItsOwnContest) {
+    view->SetupControls();
+    Peer& ivr = Open({LINK_IVR, 0, COMM_UDP, Framing::ControlChar});
+    md->nOvrSupplier = 5; // the match-input files
+    md->bOvrConnected = 1;
+    g_MatchInput.bValid = 1;
+    view->StartNextMatch();
+    view->OnClickedStart();
+    Advance(1000);
+    WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_OK)->click(); });
+    view->OnClickedChungWinner();
+    Pump();
+    ASSERT_EQ(md->nGameState, 11);
+
+    auto* registration = new PickingRegDlg;
+    const auto load = [&](const char* roundTime) {
+        const std::string path = home.file("A-0102.ini");
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Match_Input]\nmatch=102\nvma_key=V-1\nblue_name=PARK JIHO\nblue_id=B7\nblue_flag=KOR\n"
+                   "red_name=EVANS\nred_id=R9\nred_flag=IRL\ngender=male\nweight=-68 kg\nbody_level=20\n"
+                   "head_level=10\n[Timing]\nround_time=" +
+                   QByteArray(roundTime) + "\nrest_time=10\n");
+        file.close();
+        registration->pick = QString::fromStdString(path).toStdU16String();
+        static_cast<QPushButton*>(registration->GetDlgItem(1290))->click(); // "Load VM File"
+        Pump();
+    };
+    // A file the court refuses loads nothing and finishes nothing: the match stays decided.
+    ASSERT_NO_FATAL_FAILURE(load("3"));
+    ASSERT_STREQ(md->szContestNo, "101");
+    ASSERT_EQ(md->nGameState, 11);
+    ASSERT_NO_FATAL_FAILURE(load("90"));
+    delete registration;
+    g_MatchInput = TTK_MatchInput();
+    ASSERT_STREQ(md->szContestNo, "102");
+    EXPECT_EQ(md->nGameState, 1);
     view->OnClickedStart();
     Advance(100);
     const std::string ended = Bytes("[SOH][DC2]3[STX]   101[DC3]EF[STX]");
