@@ -152,7 +152,10 @@ void CMainFrame::closeWithoutAsking() {
     }
     // Stays set: the program is ending, and a close question still open below this call must not keep it.
     m_bCloseNoAsk = true;
-    close();
+    // A box still open below this call holds the close until it is answered (platform/ModalLoop.h); the
+    // program ends all the same: quitting ends the boxes' loops, and the windows go after the main loop.
+    if (!close())
+        QCoreApplication::quit();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

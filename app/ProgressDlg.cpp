@@ -1,4 +1,5 @@
 #include "app/ProgressDlg.h"
+#include "platform/ModalLoop.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -45,7 +46,10 @@ int CTK_ProgDlg::DoModal() {
     if (GetSafeHwnd() == 0)
         return -1;
     OnInitDialog();
-    exec();
+    {
+        const platform::ModalLoop loop(this);
+        exec();
+    }
     OnDestroy();
     return IDCANCEL;
 }

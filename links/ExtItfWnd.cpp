@@ -12,6 +12,7 @@
 #include "links/WtConnectTest.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalLoop.h"
 #include "records/TournamentDb.h"
 
 #include <QCheckBox>
@@ -511,8 +512,10 @@ void CTK_ExtItfWnd::OnClickedSetting(int id) {
 }
 
 void CTK_ExtItfWnd::RunDialog(QWidget* dialog) {
-    if (auto* d = qobject_cast<QDialog*>(dialog))
+    if (auto* d = qobject_cast<QDialog*>(dialog)) {
+        const platform::ModalLoop loop(d);
         d->exec();
+    }
 }
 
 void CTK_ExtItfWnd::SaveSettings() {

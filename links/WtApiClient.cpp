@@ -7,6 +7,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/DurableFile.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalLoop.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -303,6 +304,7 @@ int WtApiGetResponsive(int type, const WtApiTarget& target, std::string_view mat
         QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    const platform::ModalLoop held;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     QApplication::restoreOverrideCursor();
     worker.join();

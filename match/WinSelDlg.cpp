@@ -6,6 +6,7 @@
 #include "match/ScoreRules.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalLoop.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -88,6 +89,7 @@ CTK_WinSelDlg::CTK_WinSelDlg(int side, int proposedKind, QWidget* parent)
 }
 
 int CTK_WinSelDlg::DoModal() {
+    const platform::ModalLoop loop(this);
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "platform/DebugOutput.h"
+#include "platform/ModalLoop.h"
 #include "platform/WindowMessages.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ int showQtBox(HWND owner, std::u16string_view text, std::u16string_view caption,
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    const ModalLoop loop(&box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return IDYES;

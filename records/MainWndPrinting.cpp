@@ -1,5 +1,6 @@
 // The operator view's result commands: the result browser button and the print command.
 #include "app/MainWnd.h"
+#include "platform/ModalLoop.h"
 #include "records/PrintFlow.h"
 #include "records/ResultBrowserDlg.h"
 #include "screens/OperatorLayout.h"
@@ -10,6 +11,7 @@
 
 void CMainWnd::OnClickedResultView() {
     CTK_ResViewDlg browser(this);
+    const platform::ModalLoop loop(&browser);
     browser.exec();
 }
 

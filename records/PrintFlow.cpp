@@ -2,6 +2,7 @@
 
 #include "app/MatchData.h"
 #include "platform/DebugOutput.h"
+#include "platform/ModalLoop.h"
 #include "records/PageModel.h"
 #include "records/PrintSheet.h"
 
@@ -122,6 +123,7 @@ void PrintResultDirect(QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     PreparePrinter(printer);
     QPrintDialog dialog(&printer, parent);
+    const platform::ModalLoop loop(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
     PrintResultSheet(printer);

@@ -3,6 +3,7 @@
 #include "app/Messages.h"
 #include "app/VeziruduzApp.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalLoop.h"
 #include "records/EventLog.h"
 #include "records/EventLogWriter.h"
 #include "records/ResultSheetDlg.h"
@@ -103,6 +104,7 @@ CTK_ResViewDlg::CTK_ResViewDlg(QWidget* parent) : QDialog(parent) {
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         QAction* remove = menu.addAction(QStringLiteral("Delete"));
+        const platform::ModalLoop loop(&menu);
         if (menu.exec(m_list->viewport()->mapToGlobal(at)) == remove)
             OnDeleteSelected();
     });
@@ -253,5 +255,6 @@ void CTK_ResViewDlg::OpenResultSheet(const std::u16string& key, const std::u16st
     CTK_ResDlg sheet(this);
     sheet.SetMatch(court, gameNo, key);
     sheet.OnInitDialog();
+    const platform::ModalLoop loop(&sheet);
     sheet.exec();
 }

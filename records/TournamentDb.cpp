@@ -10,6 +10,7 @@
 #include "match/WinSelDlg.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalLoop.h"
 #include "platform/WindowMessages.h"
 #include "records/MatchRecords.h"
 #include "records/TournamentWriteStore.h"
@@ -65,6 +66,7 @@ void whileEventsTurn(const std::function<void()>& work) {
         QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    const platform::ModalLoop held;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     QApplication::restoreOverrideCursor();
     worker.join();

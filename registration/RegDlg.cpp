@@ -12,6 +12,7 @@
 #include "links/MatchInput.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalLoop.h"
 #include "registration/ContestList.h"
 #include "registration/RegDlgHandle.h"
 
@@ -322,7 +323,10 @@ void CTK_RegDlg::InitDevicePanel(QWidget* content, QVBoxLayout* right) {
     connect(useList, &QCheckBox::clicked, this, &CTK_RegDlg::OnUseDeviceList);
     connect(listButton, &QPushButton::clicked, this, [this] {
         CTK_DevListDlg editor(this);
-        editor.exec();
+        {
+            const platform::ModalLoop loop(&editor);
+            editor.exec();
+        }
         ReadDeviceListEntries();
     });
 
@@ -667,6 +671,7 @@ void CTK_RegDlg::OnListContextMenu(const QPoint& pos) {
     QMenu menu(this);
     QAction* remove = menu.addAction(QStringLiteral("Delete"));
     remove->setData(kDeleteCommand);
+    const platform::ModalLoop loop(&menu);
     if (menu.exec(m_list->viewport()->mapToGlobal(pos)) == remove)
         DeleteSelectedPlayers();
 }

@@ -18,6 +18,7 @@
 #include "links/WtMatchImport.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalLoop.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -195,8 +196,12 @@ int CTK_RegDlg::LoadMatchInputFile() {
 }
 
 std::u16string CTK_RegDlg::AskMatchInputFile() {
-    return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Log Files (*.ini)"))
-        .toStdU16String();
+    QFileDialog dialog(this, QString(), QString(), QStringLiteral("Log Files (*.ini)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const platform::ModalLoop loop(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front().toStdU16String();
 }
 
 bool CTK_RegDlg::StartedSinceAsked(int askedStarts, bool fromFile) {
