@@ -12,6 +12,7 @@
 #include "app/RuleSettings.h"
 #include "app/Timers.h"
 #include "app/WeightDivisions.h"
+#include "controls/AnimatedPicture.h"
 #include "controls/IconButton.h"
 #include "controls/MyStatic.h"
 #include "controls/PanelStatic.h"
@@ -405,6 +406,10 @@ QLabel* CMainWnd::Static(int id) {
 
 CPanelStatic* CMainWnd::Mark(int id) {
     return MakeControl<CPanelStatic>(id);
+}
+
+CAnimatedPicture* CMainWnd::FlagPicture(int id) {
+    return MakeControl<CAnimatedPicture>(id);
 }
 
 QPushButton* CMainWnd::Button(int id) {

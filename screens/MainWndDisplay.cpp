@@ -6,6 +6,7 @@
 #include "app/MyListCtrl.h"
 #include "app/PngResource.h"
 #include "app/TextConvert.h"
+#include "controls/AnimatedPicture.h"
 #include "controls/IconButton.h"
 #include "controls/MyStatic.h"
 #include "controls/OutlineText.h"
@@ -326,6 +327,14 @@ void CMainWnd::SetupControls() {
             CPanelStatic* mark = Mark(place.id);
             mark->SetBitmapFromResource(place.image);
             control = mark;
+            break;
+        }
+        case ControlKind::Flag: {
+            CAnimatedPicture* flag = FlagPicture(place.id);
+            // A flag file that turns out not to show leaves no empty frame behind.
+            connect(flag, &CAnimatedPicture::pictureReady, flag,
+                    [flag](bool shown) { flag->setVisible(shown); });
+            control = flag;
             break;
         }
         case ControlKind::Button:
@@ -1193,17 +1202,15 @@ void CMainWnd::ShowPlayers() {
             Place(Static(nationId[side]), QRect(panelX[side], 72, 510, 38));
             Place(Static(nameId[side]), QRect(panelX[side], 110, 510, 38));
         }
-        // The flag file of the nation row; a name that reaches outside the flag folder is not read.
+        // The flag file of the nation row; a name that reaches outside the flag folder is not read. The
+        // file is read and decoded on the control's reader within the flag bounds, so a large or hostile
+        // picture neither stops the screen nor stays in memory.
         const std::u16string file = hasNation ? WideField(md.aNation[nation].wszField[3]) : u"none.gif";
-        CPanelStatic* flag = Mark(flagId[side]);
-        if (file.find(u"none.gif") != std::u16string::npos || file.find(u'/') != std::u16string::npos ||
-            file.find(u'\\') != std::u16string::npos) {
-            flag->hide();
-        } else {
-            const QImage picture(Q(AppPath(u"Img/Flag/" + file)));
-            flag->SetBitmap(picture);
-            flag->show();
-        }
+        const bool inFolder =
+            file.find(u'/') == std::u16string::npos && file.find(u'\\') == std::u16string::npos;
+        ShowFlagPictureSoon(*FlagPicture(flagId[side]),
+                            inFolder ? Q(AppPath(u"Img/Flag/" + file)) : QString(),
+                            OperatorLayout::Rect(flagId[side]));
     }
     if (m_pExtScrDlg)
         m_pExtScrDlg->ApplySideNames(md.nReverseScreen);

@@ -95,8 +95,8 @@ const ControlPlace kControls[] = {
     {LampChung, C, {15, 3, 8, 8}, "", false},
     {LampHong, H, {41, 3, 8, 8}, "", false},
     // players
-    {FlagChung, M, {16, 74, 90, 60}, "", false},
-    {FlagHong, M, {1171, 74, 90, 60}, "", false},
+    {FlagChung, ControlKind::Flag, {16, 74, 90, 60}, "", false},
+    {FlagHong, ControlKind::Flag, {1171, 74, 90, 60}, "", false},
     {NationChung, C, {6, 135, 110, 36}, "", true},
     {NationHong, H, {1161, 135, 110, 36}, "", true},
     {NameChung, C, {121, 85, 510, 63}, "", true},

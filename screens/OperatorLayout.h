@@ -134,6 +134,7 @@ enum class ControlKind {
     TableStatic,   // black text on the round breakdown's light cells
     CaptionStatic, // small light-grey caption on the dark panel colour
     Mark,          // a bitmap panel (image: its bitmap id)
+    Flag,          // a nation's flag picture, read and decoded off the user-interface thread
     Button,        // a text button
     CheckButton,   // a text button that stays pressed while checked
     BitmapButton,  // image: its bitmap id (white is transparent)

@@ -2,12 +2,15 @@
 #include "app/AppGlobals.h"
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
+#include "controls/AnimatedPicture.h"
 #include "screens/OperatorLayout.h"
 #include "screens/RoundLeader.h"
+#include "tests/platform/EventPump.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 
@@ -420,6 +423,49 @@ TEST_F(DisplayTest, PlayersAreUpperCasedAndPlacedByTheirNation) {
     // buttons.
     EXPECT_EQ(view->GetDlgItem(OperatorIds::NameHong)->geometry(), QRect(643, 110, 510, 38));
     EXPECT_EQ(view->GetDlgItem(OperatorIds::NationHong)->geometry(), QRect(643, 72, 510, 38));
+}
+
+// A flag is read and decoded on its control's reader: ShowPlayers returns before the file is read, a picture
+// beyond the flag bounds (a PNG that claims 5600 x 5600 pixels) is refused and hidden instead of decoded, and
+// a name reaching outside the flag folder is not read at all.
+TEST_F(DisplayTest, TheFlagsAreReadOffTheScreensThreadWithinTheFlagBounds) {
+    QImage red(30, 20, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(QString::fromStdString(home.file("Img/Flag/IRL.png")), "PNG"));
+    QFile corpus(QStringLiteral(BELVANTA_SOURCE_DIR "/fuzz/corpus/flag_picture/huge-declared.png"));
+    ASSERT_TRUE(corpus.open(QIODevice::ReadOnly));
+    QFile huge(QString::fromStdString(home.file("Img/Flag/HUG.png")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(corpus.readAll());
+    huge.close();
+    const struct {
+        const char16_t* file;
+        bool read;  // handed to the reader
+        bool shown; // once it is done
+    } cases[] = {
+        {u"IRL.png", true, true},
+        {u"HUG.png", true, false},
+        {u"../IRL.png", false, false},
+        {u"none.gif", false, false},
+    };
+    md().nNationCount = 2;
+    for (const auto& c : cases) {
+        const std::u16string file = c.file;
+        std::fill(std::begin(md().aNation[1].wszField[3]), std::end(md().aNation[1].wszField[3]), u'\0');
+        std::copy(file.begin(), file.end(), md().aNation[1].wszField[3]);
+        md().aPlayer[0].nNation = 1;
+        view->ShowPlayers();
+        auto* flag = qobject_cast<CAnimatedPicture*>(view->GetDlgItem(OperatorIds::FlagChung));
+        ASSERT_NE(flag, nullptr);
+        EXPECT_EQ(flag->IsLoading(), c.read) << QString::fromStdU16String(file).toStdString();
+        ASSERT_TRUE(pumpUntil([&] { return !flag->IsLoading(); }));
+        EXPECT_EQ(shown(OperatorIds::FlagChung), c.shown) << QString::fromStdU16String(file).toStdString();
+        if (c.shown) {
+            EXPECT_EQ(flag->geometry(), OperatorLayout::Rect(OperatorIds::FlagChung));
+            ASSERT_FALSE(flag->Surface().isNull());
+            EXPECT_EQ(flag->Surface().pixelColor(flag->width() / 2, flag->height() / 2), QColor(255, 0, 0));
+        }
+    }
 }
 
 TEST_F(DisplayTest, TeamMatchShowsEachMemberPairInTurn) {
