@@ -1,4 +1,5 @@
 #include "controls/MaskedEdit.h"
+#include "platform/ModalLoop.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -6,6 +7,9 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -137,6 +141,14 @@ void CMaskedEdit::keyPressEvent(QKeyEvent* event) {
     }
     if (event == QKeySequence::Undo || event == QKeySequence::Redo)
         return; // the undo history of a plain edit would bring back text outside the mask
+    if (event == QKeySequence::DeleteEndOfLine) {
+        Apply(m_model.Delete(start, m_model.Length()));
+        return;
+    }
+    if (event == QKeySequence::DeleteCompleteLine) {
+        Apply(m_model.Delete(0, m_model.Length()));
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Home:
     case Qt::Key_Right:
@@ -170,7 +182,7 @@ void CMaskedEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // Other keys (Tab, Enter, End, Copy, Select all ...) as a plain edit takes them.
-    QLineEdit::keyPressEvent(event);
+    KeepingTheMask([&] { QLineEdit::keyPressEvent(event); });
 }
 
 void CMaskedEdit::focusInEvent(QFocusEvent* event) {
@@ -206,6 +218,28 @@ void CMaskedEdit::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
 }
 
+void CMaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes the selection of the window system, through the mask.
+    if (m_model.HasMask() && event->button() == Qt::MiddleButton &&
+        QApplication::clipboard()->supportsSelection()) {
+        OnPaste(QClipboard::Selection);
+        return;
+    }
+    KeepingTheMask([&] { QLineEdit::mouseReleaseEvent(event); });
+}
+
+void CMaskedEdit::KeepingTheMask(const std::function<void()>& plain) {
+    plain();
+    const QString shown = QString::fromStdU16String(m_model.DisplayText());
+    if (!m_model.HasMask() || text() == shown)
+        return;
+    // The plain edit wrote past the mask (a key of its own, or a way in not foreseen here): undone.
+    const int caret = cursorPosition();
+    QLineEdit::setText(shown);
+    setCursorPosition(std::min(caret, m_model.Length()));
+    OnInvalidKey();
+}
+
 void CMaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
     if (!m_model.HasMask()) {
         QLineEdit::contextMenuEvent(event);
@@ -216,8 +250,9 @@ void CMaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
     const bool selection = hasSelectedText() && !isReadOnly();
     menu.addAction(tr("Cut"), this, &CMaskedEdit::OnCut)->setEnabled(selection);
     menu.addAction(tr("Copy"), this, &CMaskedEdit::OnCopy)->setEnabled(hasSelectedText());
-    menu.addAction(tr("Paste"), this, &CMaskedEdit::OnPaste)->setEnabled(!isReadOnly());
+    menu.addAction(tr("Paste"), this, [this] { OnPaste(); })->setEnabled(!isReadOnly());
     menu.addAction(tr("Delete"), this, &CMaskedEdit::OnClear)->setEnabled(selection);
+    const platform::ModalLoop loop(&menu);
     menu.exec(event->globalPos());
 }
 
@@ -241,12 +276,12 @@ void CMaskedEdit::OnClear() {
     Redisplay(start);
 }
 
-void CMaskedEdit::OnPaste() {
+void CMaskedEdit::OnPaste(QClipboard::Mode mode) {
     if (isReadOnly())
         return;
     int start = 0;
     int end = 0;
     SelectionRange(start, end);
-    const QString pasted = QApplication::clipboard()->text();
+    const QString pasted = QApplication::clipboard()->text(mode);
     Apply(m_model.Paste(start, end, pasted.toStdU16String()));
 }

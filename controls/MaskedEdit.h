@@ -8,7 +8,10 @@
 
 #include "controls/MaskedEditModel.h"
 
+#include <QClipboard>
 #include <QLineEdit>
+
+#include <functional>
 
 class QLocale;
 
@@ -67,6 +70,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -78,7 +82,11 @@ private:
     void OnCut();
     void OnCopy();
     void OnClear();
-    void OnPaste();
+    // A paste of that clipboard's text: refused whole, with a beep, when it does not fit the mask.
+    void OnPaste(QClipboard::Mode mode = QClipboard::Clipboard);
+    // Runs what the plain edit does with an event and undoes, with a beep, any text it leaves outside the
+    // mask.
+    void KeepingTheMask(const std::function<void()>& plain);
 
     MaskModel m_model;
     int m_nControlId = 0;

@@ -272,16 +272,48 @@ MaskModel::KeyResult MaskModel::Type(int start, int end, char16_t c, bool insert
 }
 
 MaskModel::KeyResult MaskModel::Paste(int start, int end, std::u16string_view text) {
-    std::u16string pasted = DisplayText();
-    start = std::clamp(start, 0, static_cast<int>(pasted.size()));
-    end = std::clamp(end, start, static_cast<int>(pasted.size()));
-    pasted.replace(start, end - start, text);
-    FillPositions(pasted, false);
-    int caret = Length();
-    for (int i = start; i < Length(); ++i)
-        if (m_items[i].IsInput() && m_items[i].ch == prompt) {
-            caret = i;
-            break;
+    start = std::clamp(start, 0, Length());
+    end = std::clamp(end, start, Length());
+    // White space around the text (a copied line's end) is not part of it.
+    auto blank = [](char16_t c) { return QChar(c).isSpace(); };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (text.empty() && start == end)
+        return {};
+    // The selection empties; the pasted characters then take the positions from its start as if typed over
+    // them. Worked on a copy: a text that does not fit is refused whole.
+    std::vector<CMaskData> items = m_items;
+    for (int k = start; k < end; ++k)
+        if (items[k].IsInput())
+            items[k].ch = prompt;
+    int i = start;
+    for (const char16_t c : text) {
+        if (i < Length() && !items[i].IsInput()) {
+            // A literal the text repeats is passed over, with the rest of its run before it.
+            const int next = CaretForward(i);
+            const auto run = items.begin() + i;
+            const auto same =
+                std::find_if(run, items.begin() + next, [c](const CMaskData& m) { return m.ch == c; });
+            if (same != items.begin() + next) {
+                i = static_cast<int>(same - items.begin()) + 1;
+                continue;
+            }
+            if (blank(c))
+                continue;
+            i = next; // the character goes to the next input position, as typed
         }
-    return {caret, false, true};
+        if (i < Length()) {
+            if (const char16_t stored = items[i].Accept(c)) {
+                items[i++].ch = stored;
+                continue;
+            }
+        }
+        if (blank(c))
+            continue; // a space between the parts, where no position takes it
+        return {-1, true, false};
+    }
+    m_items = std::move(items);
+    return {i, false, true};
 }

@@ -88,7 +88,10 @@ public:
     KeyResult Delete(int start, int end);
     KeyResult Backspace(int start, int end);
     KeyResult Type(int start, int end, char16_t c, bool insertMode);
-    // A paste of text over [start, end), as a plain edit would do it, then refilled from what that gives.
+    // A paste of text over [start, end): the selection empties and the text's characters take the input
+    // positions from its start, each where it is accepted; a literal of the mask the text repeats (with
+    // its run) is passed over, and white space where no position takes it is left out. A text that does
+    // not fit so (a refused character, or more than the positions hold) is refused whole: nothing changes.
     KeyResult Paste(int start, int end, std::u16string_view text);
 
 private:

@@ -182,16 +182,78 @@ TEST(MaskedEdit, TypingReportsAChange) {
     EXPECT_EQ(edit.GetTypedChars().toStdString(), "3  ");
 }
 
-TEST(MaskedEdit, PasteDropsLiteralsAndRefusedCharacters) {
+// A paste over the whole field takes the text when it fits the mask as typed (its separators in place, or
+// left out); one that does not fit is refused whole, with a beep, and the field shows what it showed.
+TEST(MaskedEdit, APasteThatFitsTheMaskIsTakenAndAnyOtherIsRefusedWhole) {
+    const struct {
+        const char* pasted;
+        const char* shown;
+    } cases[] = {
+        {"1:23.45", "1 : 23 . 45"}, {"1 : 23 . 45", "1 : 23 . 45"},
+        {"12345", "1 : 23 . 45"},   {"9:59", "9 : 59 .   "},
+        {" 1:05\n", "1 : 05 .   "}, {"10:00", nullptr}, // two digits of minutes where the mask has one
+        {"12:34", nullptr},         {"1.23", nullptr},
+        {"1:23.456", nullptr}, // more than the field holds
+        {"abc", nullptr},           {"4:5x", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        CountingEdit edit;
+        edit.SetSeparators(kColonAndStop);
+        edit.SetMask("# : ## . ##");
+        edit.SetWindowText("2:30.00");
+        edit.selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        Press(edit, Qt::Key_V, {}, Qt::ControlModifier);
+        EXPECT_EQ(edit.text().toStdString(), c.shown ? c.shown : "2 : 30 . 00");
+        EXPECT_EQ(edit.invalidKeys, c.shown ? 0 : 1);
+    }
+}
+
+TEST(MaskedEdit, APasteAtTheCaretFillsFromThereAndTheCaretWaitsAfterIt) {
     CountingEdit edit;
     edit.SetSeparators(kColonAndStop);
     edit.SetMask("# : ## . ##");
-    QApplication::clipboard()->setText("4:5x");
+    QApplication::clipboard()->setText("4:5");
     edit.setCursorPosition(0);
     Press(edit, Qt::Key_V, {}, Qt::ControlModifier);
     EXPECT_EQ(edit.text().toStdString(), "4 : 5  .   ");
-    // The caret waits on the first position still empty.
     EXPECT_EQ(edit.cursorPosition(), 5);
+    // The same from the context menu's way in, over the digits already there.
+    QApplication::clipboard()->setText("30");
+    edit.setCursorPosition(4);
+    Press(edit, Qt::Key_V, {}, Qt::ControlModifier);
+    EXPECT_EQ(edit.text().toStdString(), "4 : 30 .   ");
+}
+
+// The line edit's own editing keys go through the mask: Ctrl+K empties the field from the caret, Ctrl+U
+// the whole field, Ctrl+Backspace takes the digit before the caret as Backspace does.
+TEST(MaskedEdit, TheLineKeysOfAPlainEditKeepToTheMask) {
+    const struct {
+        const char* what;
+        QKeySequence::StandardKey key;
+        const char* shown;
+        int refused;
+    } cases[] = {
+        {"delete to the end", QKeySequence::DeleteEndOfLine, "2 :    .   ", 0},
+        {"delete the line", QKeySequence::DeleteCompleteLine, "  :    .   ", 0},
+        {"delete the word before", QKeySequence::DeleteStartOfWord, "3 : 00 . 0 ", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<QKeySequence> bindings = QKeySequence::keyBindings(c.key);
+        if (bindings.isEmpty())
+            continue; // not bound on this platform
+        CountingEdit edit;
+        edit.SetSeparators(kColonAndStop);
+        edit.SetMask("# : ## . ##");
+        edit.SetWindowText("2:30.00");
+        edit.setCursorPosition(4);
+        const QKeyCombination combination = bindings.front()[0];
+        Press(edit, combination.key(), {}, combination.keyboardModifiers());
+        EXPECT_EQ(edit.text().toStdString(), c.shown);
+        EXPECT_EQ(edit.invalidKeys, c.refused);
+    }
 }
 
 TEST(MaskedEdit, CutRemovesTheSelectedDigits) {

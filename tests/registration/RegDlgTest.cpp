@@ -22,8 +22,11 @@
 #include "tests/support/TestCourt.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -430,6 +433,38 @@ TEST_F(RegDlgTest, RoundTimeApplyAndReset) {
     d->OnResetRoundTime();
     EXPECT_EQ(view.received.back().text, "120,1");
     EXPECT_EQ(d->GetDlgItemText(1052), "2 : 00 . 00");
+}
+
+// A round time pasted into the dialog's time field and applied: a time that fits the field is sent as
+// pasted; one that does not (two digits of minutes, letters) is refused whole and the time shown before is
+// the one applied.
+TEST_F(RegDlgTest, APastedRoundTimeIsAppliedAsShownOrRefusedWhole) {
+    const struct {
+        const char* pasted;
+        const char* shown;
+        const char* sent;
+    } cases[] = {
+        {"1:23.45", "1 : 23 . 45", "083450,1"}, {"9:59", "9 : 59 .   ", "599000,1"},
+        {"10:00", "2 : 00 . 00", "120000,1"},   {"12:34", "2 : 00 . 00", "120000,1"},
+        {"abc", "2 : 00 . 00", "120000,1"},
+    };
+    RegDlg* d = Open();
+    auto* time = static_cast<CMaskedEdit*>(d->GetDlgItem(1052));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        static_cast<QAbstractButton*>(d->GetDlgItem(1057))->click();
+        time->SetWindowText("2:00.00");
+        time->setFocus();
+        time->selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(time, &paste);
+        EXPECT_EQ(d->GetDlgItemText(1052), c.shown);
+        prompter.answer(IDYES);
+        Click(1294);
+        ASSERT_FALSE(view.received.empty());
+        EXPECT_EQ(view.received.back().text, c.sent);
+    }
 }
 
 TEST_F(RegDlgTest, LevelsRefusedUnlessWholeNumbers) {
