@@ -24,8 +24,6 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -107,28 +105,24 @@ CTK_RegDlg* OpenRegistration(CMainWnd& view) {
     return view.m_pRegDlg;
 }
 
-TEST_F(CloseUnderBox, RegistrationClosedUnderItsDbErrorClosesOnceTheBoxIsAnswered) {
+// (A save the local database refuses is kept and tried again with a notice that waits for no answer; the
+// question of a contest number out of range is the save's box that holds its handler.)
+TEST_F(CloseUnderBox, RegistrationClosedUnderTheBoxOfItsSaveClosesOnceTheBoxIsAnswered) {
     QPointer<CTK_RegDlg> dialog = OpenRegistration(*view);
     ASSERT_TRUE(dialog && dialog->isVisible());
-    for (const auto& [id, name] : {std::pair{1302, "KIM MIN"}, std::pair{1304, "LEE JUN"}}) {
-        ASSERT_NO_FATAL_FAILURE(Click(dialog->GetDlgItem(id)));
-        QTest::keyClicks(dialog->GetDlgItem(id), name);
-    }
-    // Another program holds the local database's write lock: the save fails.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((folder + "Vevuvurer.edi").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QWidget* number = dialog->GetDlgItem(1050);
+    ASSERT_NO_FATAL_FAILURE(Click(number));
+    QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(number, "1000");
 
     RealBoxes([&](QMessageBox& box) { PressUnderTheBox(dialog, dialog->GetDlgItem(1), box); });
     ASSERT_NO_FATAL_FAILURE(Click(dialog->GetDlgItem(1310)));
     ASSERT_TRUE(Until([&] { return !m_texts.empty() && dialog.isNull(); }))
         << ::testing::PrintToString(m_texts);
-    EXPECT_EQ(m_texts, std::vector<std::string>{"DB Error!"});
+    EXPECT_EQ(m_texts, std::vector<std::string>{"Enter a correct number from '1' to '999'."});
     EXPECT_EQ(view->m_pRegDlg, nullptr) << "the view was told the dialog is gone";
-    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
 
-    // The program goes on: the registration opens again and saves.
+    // The program goes on: the registration opens again.
     dialog = OpenRegistration(*view);
     ASSERT_TRUE(dialog && dialog->isVisible());
 }
