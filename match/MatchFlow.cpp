@@ -239,8 +239,10 @@ void CMainWnd::StopAll() {
     for (UINT_PTR id : {TIMER_KYESHI_CLOCK, TIMER_TIMEOUT_CLOCK, TIMER_REST_CLOCK, TIMER_ROUND_CLOCK})
         KillTimer(id);
     m_bSaved = 0;
-    // The engine's stop tells the peers what the operator's does.
-    SendClockStopNotices(*this);
+    // The engine's stop tells the peers what the operator's does; a clock the operator has already stopped
+    // (a gam-jeom or a video replay deciding) was told then, and a second stop would be a false one.
+    if (md->nGameState != 8)
+        SendClockStopNotices(*this);
     md->nGameState = 8;
     UpdateStateDisplay();
     LogFlowEvent(*this, 1, m_strClockText); // "Stop round N"
