@@ -159,8 +159,12 @@ void CTK_RegDlg::InitControls() {
     // The team's member grid needs more of the wide window.
     leftBox->setFixedWidth(m_bTeam ? 520 : 575);
     leftBox->setLayout(left);
-    top->addWidget(leftBox);
-    top->addLayout(right);
+    top->addWidget(leftBox, 0, Qt::AlignLeft);
+    // The devices and judges: shown in the wide window only, so the narrow one shows no cut slice of them.
+    m_pDevicePanel = new QWidget(content);
+    m_pDevicePanel->setLayout(right);
+    right->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_pDevicePanel);
     top->setContentsMargins(8, 8, 8, 8);
 
     // The loaded match.
@@ -473,6 +477,7 @@ void CTK_RegDlg::PlaceOnScreen(int wide) {
         return;
     const Registration::Placement p = Registration::DialogPlacement(*m_pMatchData, wide == 1, m_bTeam);
     setGeometry(p.x, p.y, p.width, p.height);
+    m_pDevicePanel->setVisible(wide == 1);
 }
 
 void CTK_RegDlg::OnWide() {

@@ -193,6 +193,7 @@ private:
     void OnContestWriteSettled(LPARAM result);
 
     std::map<int, QWidget*> m_items;
+    QWidget* m_pDevicePanel = nullptr; // the devices and judges, shown in the wide window
     CMaskedEdit* m_edtTime = nullptr;
     CMy_ListCtrl* m_list = nullptr;
     QListWidget* m_log = nullptr;

@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -539,6 +540,32 @@ TEST_F(RegDlgTest, EachDialogsControlsCoverItsWholeWindowNarrowAndWide) {
             const QWidget* close = d->GetDlgItem(1);
             const int closeBottom = close->mapTo(d, QPoint(0, close->height())).y();
             EXPECT_GE(closeBottom, client.height() - 24) << "an empty strip under the last row";
+        }
+        delete d;
+    }
+}
+
+// The narrow window shows no cut slice of the device panel: what it shows lies inside it, and the devices
+// and judges come with the wide window.
+TEST_F(RegDlgTest, TheNarrowWindowShowsNoCutControlAndTheWideOneTheDevices) {
+    for (const bool team : {false, true}) {
+        md->nCompetitionType = team ? 1 : 0;
+        md->nTeamType = 3;
+        CTK_RegDlg* d = team ? static_cast<CTK_RegDlg*>(Open<TeamDlg>()) : Open();
+        for (const int wide : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << (team ? "team" : "single") << (wide ? ", wide" : ", narrow"));
+            d->PlaceOnScreen(wide);
+            d->show();
+            QCoreApplication::processEvents();
+            for (QWidget* control : d->findChildren<QWidget*>()) {
+                if (!control->isVisibleTo(d) || control->children().size() > 2 ||
+                    qobject_cast<QGroupBox*>(control))
+                    continue;
+                const QRect place(control->mapTo(d, QPoint(0, 0)), control->size());
+                EXPECT_LE(place.right(), d->rect().right())
+                    << control->metaObject()->className() << " " << control->objectName().toStdString();
+            }
+            EXPECT_EQ(d->GetDlgItem(1329)->isVisibleTo(d), wide == 1) << "the judges' buttons";
         }
         delete d;
     }
