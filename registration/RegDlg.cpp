@@ -36,8 +36,19 @@ namespace {
 constexpr int kDeleteCommand = 32772;
 constexpr int kLogLimit = 100;
 
-// A pair of arrows beside an edit: up steps the value up, down steps it down.
-QWidget* SpinArrows(QWidget* parent, const std::function<void(bool)>& step) {
+// Names a control for screen readers where its own text does not tell it from the others.
+template <typename T> T* Named(T* control, const QString& name) {
+    control->setAccessibleName(name);
+    return control;
+}
+
+QLabel* Buddy(QLabel* label, QWidget* control) {
+    label->setBuddy(control);
+    return label;
+}
+
+// A pair of arrows beside an edit: up steps the value up, down steps it down; `subject` names the value.
+QWidget* SpinArrows(QWidget* parent, const QString& subject, const std::function<void(bool)>& step) {
     auto* box = new QWidget(parent);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -46,8 +57,8 @@ QWidget* SpinArrows(QWidget* parent, const std::function<void(bool)>& step) {
         auto* arrow = new QToolButton(box);
         arrow->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
         arrow->setFixedSize(18, 12);
-        arrow->setAccessibleName(up ? QStringLiteral("Up") : QStringLiteral("Down"));
-        arrow->setToolTip(up ? QStringLiteral("Up") : QStringLiteral("Down"));
+        arrow->setAccessibleName(subject + (up ? QStringLiteral(" up") : QStringLiteral(" down")));
+        arrow->setToolTip(arrow->accessibleName());
         QObject::connect(arrow, &QToolButton::clicked, box, [step, up] { step(up); });
         layout->addWidget(arrow);
     }
@@ -180,7 +191,7 @@ void CTK_RegDlg::InitControls() {
     lg->addWidget(Add(1284, new QLabel(loaded)), 2, 2);
     left->addWidget(loaded);
 
-    m_list = Add(1279, new CMy_ListCtrl(m_bTeam, content));
+    m_list = Add(1279, Named(new CMy_ListCtrl(m_bTeam, content), QStringLiteral("Contests")));
     m_list->setMinimumHeight(220);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this, &CTK_RegDlg::OnListContextMenu);
@@ -192,39 +203,43 @@ void CTK_RegDlg::InitControls() {
     auto* fg = new QGridLayout(form);
     fg->addWidget(new QLabel(QStringLiteral("No."), form), 0, 0);
     auto* numberRow = new QHBoxLayout;
-    numberRow->addWidget(Add(1050, new QLineEdit(form)));
-    numberRow->addWidget(Add(1051, SpinArrows(form, [this](bool up) { OnSpinContestNumber(up); })));
+    numberRow->addWidget(Add(1050, Named(new QLineEdit(form), QStringLiteral("Contest number"))));
+    numberRow->addWidget(Add(1051, SpinArrows(form, QStringLiteral("Contest number"),
+                                              [this](bool up) { OnSpinContestNumber(up); })));
     fg->addLayout(numberRow, 0, 1);
-    fg->addWidget(new QLabel(QStringLiteral("Class"), form), 0, 2);
-    fg->addWidget(Add(1296, new QComboBox(form)), 0, 3);
-    fg->addWidget(new QLabel(QStringLiteral("Gender"), form), 1, 0);
-    auto* gender = Add(1298, new QComboBox(form));
+    // A label is its list's buddy: readers that take a list's name from its label (not from the list) hear
+    // it.
+    auto* classes = Add(1296, Named(new QComboBox(form), QStringLiteral("Class")));
+    fg->addWidget(Buddy(new QLabel(QStringLiteral("Class"), form), classes), 0, 2);
+    fg->addWidget(classes, 0, 3);
+    auto* gender = Add(1298, Named(new QComboBox(form), QStringLiteral("Gender")));
+    fg->addWidget(Buddy(new QLabel(QStringLiteral("Gender"), form), gender), 1, 0);
     gender->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
     if (m_bTeam)
         gender->addItem(QStringLiteral("Mixed"));
     fg->addWidget(gender, 1, 1);
-    auto* weight = Add(1299, new QComboBox(form));
+    auto* weight = Add(1299, Named(new QComboBox(form), QStringLiteral("Weight")));
     if (m_bTeam) {
         weight->hide(); // a team contest has no weight class
     } else {
-        fg->addWidget(new QLabel(QStringLiteral("Weight"), form), 1, 2);
+        fg->addWidget(Buddy(new QLabel(QStringLiteral("Weight"), form), weight), 1, 2);
         fg->addWidget(weight, 1, 3);
     }
-    fg->addWidget(new QLabel(QStringLiteral("Phase"), form), 2, 0);
-    auto* phase = Add(1297, new QComboBox(form));
+    auto* phase = Add(1297, Named(new QComboBox(form), QStringLiteral("Phase")));
+    fg->addWidget(Buddy(new QLabel(QStringLiteral("Phase"), form), phase), 2, 0);
     for (const std::u16string& name : Registration::PhaseNames())
         phase->addItem(QString::fromStdU16String(name));
     fg->addWidget(phase, 2, 1);
     fg->addWidget(Add(1300, new QLabel(QStringLiteral(" Chung Information"), form)), 3, 0, 1, 4);
     fg->addWidget(new QLabel(QStringLiteral("Name"), form), 4, 0);
-    fg->addWidget(Add(1302, new QLineEdit(form)), 4, 1);
-    fg->addWidget(Add(1306, new QComboBox(form)), 4, 2);
-    fg->addWidget(Add(1303, new QLineEdit(form)), 4, 3);
+    fg->addWidget(Add(1302, Named(new QLineEdit(form), QStringLiteral("Chung name"))), 4, 1);
+    fg->addWidget(Add(1306, Named(new QComboBox(form), QStringLiteral("Chung nation"))), 4, 2);
+    fg->addWidget(Add(1303, Named(new QLineEdit(form), QStringLiteral("Chung team"))), 4, 3);
     fg->addWidget(Add(1301, new QLabel(QStringLiteral(" Hong Information"), form)), 5, 0, 1, 4);
     fg->addWidget(new QLabel(QStringLiteral("Name"), form), 6, 0);
-    fg->addWidget(Add(1304, new QLineEdit(form)), 6, 1);
-    fg->addWidget(Add(1307, new QComboBox(form)), 6, 2);
-    fg->addWidget(Add(1305, new QLineEdit(form)), 6, 3);
+    fg->addWidget(Add(1304, Named(new QLineEdit(form), QStringLiteral("Hong name"))), 6, 1);
+    fg->addWidget(Add(1307, Named(new QComboBox(form), QStringLiteral("Hong nation"))), 6, 2);
+    fg->addWidget(Add(1305, Named(new QLineEdit(form), QStringLiteral("Hong team"))), 6, 3);
     static_cast<QLineEdit*>(GetDlgItem(1303))->setPlaceholderText(QStringLiteral("Team"));
     static_cast<QLineEdit*>(GetDlgItem(1305))->setPlaceholderText(QStringLiteral("Team"));
     auto* save = Add(1310, new QPushButton(QStringLiteral("Registration"), form));
@@ -239,7 +254,7 @@ void CTK_RegDlg::InitControls() {
     auto* import = new QHBoxLayout;
     auto* loadGame = Add(1055, new QCheckBox(QStringLiteral(" Load Game : No."), content));
     import->addWidget(loadGame);
-    import->addWidget(Add(1049, new QLineEdit(content)));
+    import->addWidget(Add(1049, Named(new QLineEdit(content), QStringLiteral("Game number to load"))));
     auto* loadOvr = Add(1290, new QPushButton(QStringLiteral("Load OVR Match"), content));
     import->addWidget(loadOvr);
     auto* playing = Add(1402, new QCheckBox(QStringLiteral(" Playing Game"), content));
@@ -262,13 +277,16 @@ void CTK_RegDlg::InitControls() {
     auto* start = new QHBoxLayout;
     auto* startOption = Add(1057, new QCheckBox(QStringLiteral(" Start Option"), content));
     start->addWidget(startOption);
-    start->addWidget(Add(1043, new QComboBox(content)));
-    m_edtTime = Add(1052, new CMaskedEdit(content, 1052));
+    start->addWidget(Add(1043, Named(new QComboBox(content), QStringLiteral("Round"))));
+    m_edtTime = Add(1052, Named(new CMaskedEdit(content, 1052), QStringLiteral("Round time")));
     m_edtTime->setFixedWidth(110);
     start->addWidget(m_edtTime);
-    start->addWidget(Add(1054, SpinArrows(content, [this](bool up) { OnSpinTime(up); })));
-    auto* applyTime = Add(1294, new QPushButton(QStringLiteral("Apply"), content));
-    auto* resetTime = Add(1295, new QPushButton(QStringLiteral("Reset"), content));
+    start->addWidget(
+        Add(1054, SpinArrows(content, QStringLiteral("Round time"), [this](bool up) { OnSpinTime(up); })));
+    auto* applyTime = Add(1294, Named(new QPushButton(QStringLiteral("Apply"), content),
+                                      QStringLiteral("Apply the round time")));
+    auto* resetTime = Add(1295, Named(new QPushButton(QStringLiteral("Reset"), content),
+                                      QStringLiteral("Reset the round time")));
     start->addWidget(applyTime);
     start->addWidget(resetTime);
     left->addLayout(start);
@@ -278,7 +296,9 @@ void CTK_RegDlg::InitControls() {
 
     auto* bottom = new QHBoxLayout;
     auto* wide = Add(1063, new QCheckBox(QStringLiteral("||"), content));
-    wide->setToolTip(QStringLiteral("Show or hide the devices"));
+    // The caption stays the short "||" it always was; its name and tip say what it does.
+    wide->setAccessibleName(QStringLiteral("Show the devices and judges"));
+    wide->setToolTip(wide->accessibleName());
     bottom->addWidget(wide);
     bottom->addStretch(1);
     auto* close = Add(1, new QPushButton(QStringLiteral("Close"), content));
@@ -311,10 +331,13 @@ void CTK_RegDlg::InitDevicePanel(QWidget* content, QVBoxLayout* right) {
             Paint(side, i == 0 ? QColor(0, 0, 255) : QColor(255, 0, 0), Qt::white);
             dg->addWidget(side, i / 2 * 3, 0, 1, 2);
         }
-        auto* edit = Add(kEdits[i], new QLineEdit(devices));
+        const QString device =
+            QStringLiteral("%1 %2").arg(i < 2 ? "Chung" : "Hong", i % 2 ? "head gear" : "trunk protector");
+        auto* edit = Add(kEdits[i], Named(new QLineEdit(devices), device + QStringLiteral(" address")));
         edit->setMaxLength(16);
         dg->addWidget(edit, i / 2 * 3 + 1 + i % 2, 0);
-        auto* button = Add(kButtons[i], new QPushButton(devices));
+        auto* button =
+            Add(kButtons[i], Named(new QPushButton(devices), QStringLiteral("Register the ") + device));
         button->setFixedHeight(40);
         dg->addWidget(button, i / 2 * 3 + 1 + i % 2, 1);
         connect(button, &QPushButton::clicked, this, [this, i] { RegisterPss(i); });
@@ -337,10 +360,11 @@ void CTK_RegDlg::InitDevicePanel(QWidget* content, QVBoxLayout* right) {
     auto* levels = new QGroupBox(QStringLiteral("Levels"), content);
     auto* vg = new QGridLayout(levels);
     vg->addWidget(new QLabel(QStringLiteral("Trunk PSS Power Level : "), levels), 0, 0);
-    vg->addWidget(Add(1048, new QLineEdit(levels)), 0, 1);
+    vg->addWidget(Add(1048, Named(new QLineEdit(levels), QStringLiteral("Trunk power level"))), 0, 1);
     vg->addWidget(new QLabel(QStringLiteral("Punch PSS Power Level : "), levels), 1, 0);
-    vg->addWidget(Add(1056, new QLineEdit(levels)), 1, 1);
-    auto* applyLevels = Add(1289, new QPushButton(QStringLiteral("Apply"), levels));
+    vg->addWidget(Add(1056, Named(new QLineEdit(levels), QStringLiteral("Punch power level"))), 1, 1);
+    auto* applyLevels = Add(1289, Named(new QPushButton(QStringLiteral("Apply"), levels),
+                                        QStringLiteral("Apply the power levels")));
     vg->addWidget(applyLevels, 2, 1);
     right->addWidget(levels);
     connect(applyLevels, &QPushButton::clicked, this, &CTK_RegDlg::OnApplyLevels);
@@ -351,7 +375,7 @@ void CTK_RegDlg::InitDevicePanel(QWidget* content, QVBoxLayout* right) {
     pairOff->hide();
     connect(pairOn, &QPushButton::clicked, this, [this] { OnPairing(true); });
     connect(pairOff, &QPushButton::clicked, this, [this] { OnPairing(false); });
-    m_log = Add(1410, new QListWidget(content));
+    m_log = Add(1410, Named(new QListWidget(content), QStringLiteral("Device log")));
     m_log->hide();
 }
 
@@ -377,13 +401,18 @@ void CTK_RegDlg::InitTeamDevicePanel(QWidget* content, QVBoxLayout* right) {
         for (int k = 0; k < 4; ++k) {
             const int index = Registration::TeamDeviceIndex(member, k);
             const MemberDevice* device = MemberDeviceOf(index);
-            auto* edit = Add(device->edit, new QLineEdit(devices));
+            const QString name = QStringLiteral("%1 member %2 %3")
+                                     .arg(k < 2 ? "Chung" : "Hong")
+                                     .arg(member)
+                                     .arg(k % 2 ? "head gear" : "trunk protector");
+            auto* edit = Add(device->edit, Named(new QLineEdit(devices), name + QStringLiteral(" address")));
             edit->setMaxLength(16);
             edit->setFont(digits);
             edit->setFixedWidth(118);
             auto* button = Add(
                 device->button,
                 new QPushButton(QStringLiteral("%1 %2").arg(k % 2 ? "Head" : "Trunk").arg(member), devices));
+            button->setAccessibleName(QStringLiteral("Register the ") + name);
             button->setFont(small);
             button->setFixedWidth(54);
             const int row = 1 + (member - 1) * 2 + (k % 2);
@@ -400,12 +429,13 @@ void CTK_RegDlg::InitTeamDevicePanel(QWidget* content, QVBoxLayout* right) {
     auto* levels = new QGroupBox(QStringLiteral("Levels"), content);
     auto* vg = new QGridLayout(levels);
     vg->addWidget(new QLabel(QStringLiteral("Trunk Power :"), levels), 0, 0);
-    vg->addWidget(Add(1048, new QLineEdit(levels)), 0, 1);
+    vg->addWidget(Add(1048, Named(new QLineEdit(levels), QStringLiteral("Trunk power level"))), 0, 1);
     vg->addWidget(new QLabel(QStringLiteral("Head Power :"), levels), 0, 2);
-    vg->addWidget(Add(1056, new QLineEdit(levels)), 0, 3);
+    vg->addWidget(Add(1056, Named(new QLineEdit(levels), QStringLiteral("Head power level"))), 0, 3);
     vg->addWidget(new QLabel(QStringLiteral("Punch Power :"), levels), 1, 0);
-    vg->addWidget(Add(1080, new QLineEdit(levels)), 1, 1);
-    auto* applyLevels = Add(1289, new QPushButton(QStringLiteral("Apply"), levels));
+    vg->addWidget(Add(1080, Named(new QLineEdit(levels), QStringLiteral("Punch power level"))), 1, 1);
+    auto* applyLevels = Add(1289, Named(new QPushButton(QStringLiteral("Apply"), levels),
+                                        QStringLiteral("Apply the power levels")));
     vg->addWidget(applyLevels, 1, 3);
     right->addWidget(levels);
     connect(applyLevels, &QPushButton::clicked, this, &CTK_RegDlg::OnApplyLevels);
@@ -418,11 +448,13 @@ void CTK_RegDlg::InitJudgePanel(QWidget* content, QVBoxLayout* right) {
     static constexpr int kLabels[] = {1323, 1324, 1325};
     static constexpr int kJudgeButtons[] = {1329, 1330, 1331};
     for (int n = 0; n < 3; ++n) {
-        auto* wired = Add(kWired[n], new QCheckBox(QStringLiteral("Use Wire Connection"), judges));
+        auto* wired = Add(kWired[n], Named(new QCheckBox(QStringLiteral("Use Wire Connection"), judges),
+                                           QStringLiteral("Judge %1 uses a wire connection").arg(n + 1)));
         auto* label = Add(kLabels[n], new QLabel(QStringLiteral("None"), judges));
         label->setMinimumWidth(m_bTeam ? 96 : 140);
         label->setFrameShape(QFrame::Box);
-        auto* button = Add(kJudgeButtons[n], new QPushButton(judges));
+        auto* button = Add(kJudgeButtons[n],
+                           Named(new QPushButton(judges), QStringLiteral("Register judge %1").arg(n + 1)));
         if (m_bTeam) {
             // One line a judge: the team's member grid takes the height.
             jg->addWidget(wired, n, 0);

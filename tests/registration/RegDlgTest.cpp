@@ -19,6 +19,7 @@
 #include "registration/ContestList.h"
 #include "registration/RegDlgHandle.h"
 #include "tests/platform/EventPump.h"
+#include "tests/support/ScreenReader.h"
 #include "tests/support/TestCourt.h"
 
 #include <QAbstractButton>
@@ -567,6 +568,26 @@ TEST_F(RegDlgTest, TheNarrowWindowShowsNoCutControlAndTheWideOneTheDevices) {
             }
             EXPECT_EQ(d->GetDlgItem(1329)->isVisibleTo(d), wide == 1) << "the judges' buttons";
         }
+        delete d;
+    }
+}
+
+// A screen reader hears each control of both dialogs, narrow and wide, by a name of its own.
+TEST_F(RegDlgTest, EveryControlTellsAScreenReaderWhatItIs) {
+    for (const bool team : {false, true}) {
+        md->nCompetitionType = team ? 1 : 0;
+        md->nTeamType = 3;
+        CTK_RegDlg* d = team ? static_cast<CTK_RegDlg*>(Open<TeamDlg>()) : Open();
+        for (const int wide : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << (team ? "team" : "single") << (wide ? ", wide" : ", narrow"));
+            d->PlaceOnScreen(wide);
+            d->show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(ReaderNameFaults(d).join(u'\n').toStdString(), "");
+        }
+        EXPECT_EQ(ReaderName(d->GetDlgItem(1063)), QStringLiteral("Show the devices and judges"));
+        EXPECT_EQ(static_cast<QAbstractButton*>(d->GetDlgItem(1063))->text(), QStringLiteral("||"));
+        EXPECT_FALSE(d->GetDlgItem(1063)->toolTip().isEmpty());
         delete d;
     }
 }

@@ -10,6 +10,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QWidget>
+#include <algorithm>
 
 // Presses the button as a reader does and waits until its click has been handled (the action animates the
 // press and clicks a moment later). False when the button offers no press or the click did not come.
@@ -28,4 +32,40 @@ inline bool ReaderPress(QAbstractButton* button) {
     while (!clicked && alive && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return clicked;
+}
+
+// What a reader hears of a control: its accessible name. A list box on this platform reports the chosen
+// entry as its name; the reader names it by the label that labels it, or else by the name the list declares.
+inline QString ReaderName(QWidget* control) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    if (!accessible)
+        return {};
+    if (accessible->role() == QAccessible::ComboBox) {
+        for (const auto& [label, relation] : accessible->relations(QAccessible::Labelled))
+            if (label && !label->text(QAccessible::Name).trimmed().isEmpty())
+                return label->text(QAccessible::Name).trimmed();
+        return control->accessibleName().trimmed();
+    }
+    return accessible->text(QAccessible::Name).trimmed();
+}
+
+// Every control of the window a reader can move to (focusable and shown) that does not say what it is: one
+// with no name, a name of bare symbols ("||"), or a name another control of the same window has. One line a
+// fault, empty when each control names itself.
+inline QStringList ReaderNameFaults(QWidget* window) {
+    QStringList faults;
+    QSet<QString> seen;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(window) || control->isWindow())
+            continue;
+        const QString name = ReaderName(control);
+        const QString what = QString::fromLatin1(control->metaObject()->className()) + QStringLiteral(" \"") +
+                             name + QStringLiteral("\"");
+        if (!std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+            faults << what + QStringLiteral(": says nothing");
+        else if (seen.contains(name))
+            faults << what + QStringLiteral(": named as another control");
+        seen.insert(name);
+    }
+    return faults;
 }
