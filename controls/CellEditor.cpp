@@ -41,6 +41,7 @@ CCellEditor::CCellEditor(QWidget* parent, CGridModel* grid, QRect rect, Qt::Alig
     setAlignment(alignment | Qt::AlignVCenter);
     setText(initialText);
     setFont(parent->font());
+    setAccessibleName(CellName());
     show();
     setFocus(Qt::OtherFocusReason);
     if (firstChar == VK_LBUTTON || firstChar == kReturn) {
@@ -107,6 +108,17 @@ bool CCellEditor::event(QEvent* event) {
 void CCellEditor::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     EndEdit();
+}
+
+QString CCellEditor::CellName() const {
+    // The headers say which cell it is; a grid without them gives its row and column.
+    const QString rowHeader =
+        m_pGrid->GetFixedColumnCount() > 0 ? m_pGrid->GetItemText(m_nRow, 0).trimmed() : QString();
+    const QString columnHeader =
+        m_pGrid->GetFixedRowCount() > 0 ? m_pGrid->GetItemText(0, m_nColumn).trimmed() : QString();
+    return QStringLiteral("Editing %1, %2")
+        .arg(rowHeader.isEmpty() ? QStringLiteral("row %1").arg(m_nRow + 1) : rowHeader,
+             columnHeader.isEmpty() ? QStringLiteral("column %1").arg(m_nColumn + 1) : columnHeader);
 }
 
 void CCellEditor::Widen() {

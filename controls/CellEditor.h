@@ -34,6 +34,8 @@ protected:
 
 private:
     void Widen();
+    // What a screen reader hears of the editor: the cell it edits.
+    QString CellName() const;
 
     CGridModel* m_pGrid;
     int m_nRow;

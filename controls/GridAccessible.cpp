@@ -1,5 +1,6 @@
 #include "controls/GridAccessible.h"
 
+#include "controls/CellEditor.h"
 #include "controls/DataGrid.h"
 
 #include <QAccessible>
@@ -82,7 +83,7 @@ private:
     int m_col;
 };
 
-// The grid as a table of its cells, in reading order.
+// The grid as a table of its cells, in reading order, and while a cell is edited its edit box after them.
 class AccessibleGrid final : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit AccessibleGrid(CDataGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
@@ -109,14 +110,27 @@ public:
             return static_cast<QAccessibleTableInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
-    int childCount() const override { return Grid()->GetRowCount() * Grid()->GetColumnCount(); }
+    int CellCount() const { return Grid()->GetRowCount() * Grid()->GetColumnCount(); }
+    // The edit box over the cell being edited; null when no cell is.
+    QAccessibleInterface* Editor() const {
+        for (CCellEditor* editor : Grid()->viewport()->findChildren<CCellEditor*>())
+            if (!editor->isHidden())
+                return QAccessible::queryAccessibleInterface(editor);
+        return nullptr;
+    }
+
+    int childCount() const override { return CellCount() + (Editor() ? 1 : 0); }
     QAccessibleInterface* child(int index) const override {
         const int cols = Grid()->GetColumnCount();
-        if (index < 0 || cols <= 0 || index >= childCount())
+        if (index == CellCount())
+            return Editor();
+        if (index < 0 || cols <= 0 || index >= CellCount())
             return nullptr;
         return Cell(index / cols, index % cols);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child && child == Editor())
+            return CellCount();
         const QAccessibleTableCellInterface* cell =
             child ? const_cast<QAccessibleInterface*>(child)->tableCellInterface() : nullptr;
         if (!cell || child->parent() != this)
@@ -129,6 +143,8 @@ public:
         return Cell(cell.row, cell.col);
     }
     QAccessibleInterface* focusChild() const override {
+        if (QAccessibleInterface* editor = Editor())
+            return editor;
         const CCellID focus = Grid()->GetFocusCell();
         return Cell(focus.row, focus.col);
     }

@@ -38,7 +38,12 @@ CTK_DivWnd::CTK_DivWnd(MatchData* md, QWidget* parent)
       m_pFemale(new CDataGrid(this, IDC_FEMALE_GRID)), m_pCombo(new QComboBox(this)) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Select Game Type"), this));
+    auto* select = new QLabel(QStringLiteral("Select Game Type"), this);
+    select->setBuddy(m_pCombo);
+    top->addWidget(select);
+    m_pCombo->setAccessibleName(QStringLiteral("Game type"));
+    m_pMale->setAccessibleName(QStringLiteral("Male levels"));
+    m_pFemale->setAccessibleName(QStringLiteral("Female levels"));
     m_pCombo->setObjectName(QString::number(IDC_DIVISION));
     m_pCombo->setMinimumWidth(200);
     top->addWidget(m_pCombo);

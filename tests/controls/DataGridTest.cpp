@@ -138,6 +138,39 @@ TEST_F(DataGridTest, ScreenReadersReadEveryCellWithItsRowColumnTextAndHeaders) {
     EXPECT_EQ(cells->cellAt(3, 3), nullptr);
 }
 
+// While a cell is edited a reader finds the edit box as the grid's last child and its focus, named by the
+// cell's headers (by its row and column in a grid without them); once the edit ends it is gone again.
+TEST_F(DataGridTest, TheEditorIsInTheReadersTreeWhileACellIsEdited) {
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(table, nullptr);
+    const int cells = table->childCount();
+    EXPECT_EQ(cells, 16);
+    Key(&grid, Qt::Key_Return, "\r");
+    CCellEditor* edit = Editor(grid);
+    ASSERT_NE(edit, nullptr);
+    QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(edit);
+    ASSERT_EQ(table->childCount(), cells + 1);
+    EXPECT_EQ(table->child(cells), editor);
+    EXPECT_EQ(table->indexOfChild(editor), cells);
+    EXPECT_EQ(table->focusChild(), editor);
+    EXPECT_EQ(editor->role(), QAccessible::EditableText);
+    EXPECT_EQ(editor->text(QAccessible::Name), "Editing t10, t01");
+    EXPECT_EQ(editor->text(QAccessible::Value), "t11");
+    Key(edit, Qt::Key_Escape);
+    EXPECT_EQ(table->childCount(), cells);
+    EXPECT_EQ(table->child(cells), nullptr);
+    EXPECT_EQ(table->focusChild(), table->child(5)) << "the focus is back on the cell";
+
+    grid.SetFixedRowCount(0);
+    grid.SetFixedColumnCount(0);
+    grid.OnEditCell(2, 3, QPoint(5, 5), VK_LBUTTON);
+    ASSERT_NE(Editor(grid), nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Editor(grid))->text(QAccessible::Name),
+              "Editing row 3, column 4");
+    EXPECT_EQ(table->child(cells), QAccessible::queryAccessibleInterface(Editor(grid)));
+    Key(Editor(grid), Qt::Key_Escape);
+}
+
 TEST_F(DataGridTest, EnterKeepsTheTextAndEscapePutsItBack) {
     Key(&grid, Qt::Key_Return, "\r");
     CCellEditor* edit = Editor(grid);
