@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "records/EventLogWriter.h"
 #include "records/TournamentDb.h"
+#include "screens/OperatorLayout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -119,7 +120,10 @@ void CMainFrame::PlaceMainWindow() {
 void CMainFrame::ApplyOuterSize() {
     const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     m_appliedMargins = margins;
-    const QSize inner = kFrameSize.shrunkBy(margins);
+    // The view is drawn at the operator layout's size: where the decorations are thinner than the outer
+    // size allows for, a larger client area would show a dark strip right of and below the view.
+    const QSize inner =
+        kFrameSize.shrunkBy(margins).boundedTo(QSize(OperatorLayout::Width, OperatorLayout::Height));
     setMaximumSize(inner);
     resize(inner);
 }

@@ -21,7 +21,8 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr const char16_t* kTitle = u"Belvanta V2.0.18H";
-    // The operator window's outer size, which is also the largest the operator can drag it to.
+    // The operator window's outer size, which is also the largest the operator can drag it to; smaller where
+    // the window system's decorations are thinner, so that the client area is no larger than the view.
     static constexpr QSize kFrameSize{1296, 742};
 
     // Creates the match record. `monitors` must outlive the frame.
@@ -63,7 +64,8 @@ protected:
 
 private:
     void OnDisplayChange();
-    // Sizes the window so that its outer size, decorations included, is kFrameSize, and limits it to that.
+    // Sizes the window so that its outer size, decorations included, is kFrameSize with the client area no
+    // larger than the operator layout, and limits it to that.
     void ApplyOuterSize();
     // Tells the view, when it is a DisplayChangeHandler (app/Monitors.h), to show or hide the public windows
     // by the new monitor count.

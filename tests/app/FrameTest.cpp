@@ -8,6 +8,7 @@
 #include "records/TournamentStatements.h"
 #include "records/TournamentWriteStore.h"
 #include "records/TournamentWriter.h"
+#include "screens/OperatorLayout.h"
 #include "tests/platform/EventPump.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
@@ -110,11 +111,40 @@ TEST_F(FrameTest, PlacesItselfCentredOnThePrimaryAtItsFixedSize) {
         frame.show();
         EXPECT_EQ(frame.windowTitle(), QStringLiteral("Belvanta V2.0.18H"));
         EXPECT_EQ(frame.frameGeometry().topLeft(), c.position);
-        EXPECT_EQ(frame.frameGeometry().size(), QSize(1296, 742));
+        // Decorations thinner than the 1296x742 outer size allows for (offscreen: 2 px) leave the client
+        // area at the view's size, and the outer size that much smaller.
         ASSERT_NE(frame.windowHandle(), nullptr);
-        EXPECT_EQ(frame.maximumSize().grownBy(frame.windowHandle()->frameMargins()), QSize(1296, 742));
+        const QMargins margins = frame.windowHandle()->frameMargins();
+        EXPECT_EQ(frame.frameGeometry().size(), QSize(1280, 720).grownBy(margins));
+        EXPECT_EQ(frame.maximumSize(), QSize(1280, 720));
         EXPECT_EQ(QSize(g_pMatchData->nExtScrWidth, g_pMatchData->nExtScrHeight), c.publicScreen);
         EXPECT_EQ(frame.centralWidget(), frame.view());
+    }
+}
+
+// The view paints the operator layout's 1280x720 and fills anything past it with the dark panel colour: a
+// window larger than the layout showed dark strips right of and below the screen. On the 1366x768 operator
+// screen and on the other operator screens the window is the view, and the view is the layout.
+TEST_F(FrameTest, TheWindowShowsTheViewAndNothingBesideIt) {
+    const QSize layout(OperatorLayout::Width, OperatorLayout::Height);
+    const struct {
+        QSize screen;
+        QPoint position;
+    } cases[] = {{{1366, 768}, {43, 24}}, {{1280, 720}, {0, 0}}, {{1920, 1080}, {320, 180}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.width());
+        home.write("ini/Rule.ini", "");
+        monitors.setLayout({Primary(c.screen.width(), c.screen.height())});
+        CMainFrame frame(monitors);
+        frame.OnCreate();
+        frame.view()->SetupControls();
+        frame.show();
+        ASSERT_TRUE(pumpUntil([&] { return frame.windowHandle()->isExposed(); }));
+        EXPECT_EQ(frame.frameGeometry().topLeft(), c.position);
+        EXPECT_EQ(frame.view()->geometry(), frame.rect());
+
+        // What the window shows, decorations aside: the layout, with no strip of the window beside it.
+        EXPECT_EQ(frame.grab().size(), layout);
     }
 }
 
