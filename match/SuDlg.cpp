@@ -22,6 +22,7 @@ CTK_SuDlg::CTK_SuDlg(MatchData* md, QWidget* parent) : QDialog(parent), m_pMatch
 
     m_pTabs = new QTabWidget(this);
     m_pTabs->setObjectName(QString::number(IDC_TAB));
+    m_pTabs->setAccessibleName(QStringLiteral("Configuration pages"));
     m_pRuleWnd = new CTK_RuleWnd(md, m_pTabs);
     m_pExternalTab = new QWidget(m_pTabs);
     m_pDivWnd = new CTK_DivWnd(md, m_pTabs);

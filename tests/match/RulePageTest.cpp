@@ -4,12 +4,14 @@
 #include "app/IniFiles.h"
 #include "app/MainWnd.h"
 #include "app/Messages.h"
+#include "controls/DataGrid.h"
 #include "controls/MaskedEdit.h"
 #include "match/RulePageRules.h"
 #include "match/RuleWnd.h"
 #include "match/SuDlg.h"
 #include "platform/WindowMessages.h"
 #include "tests/platform/EventPump.h"
+#include "tests/support/ScreenReader.h"
 #include "tests/support/TestCourt.h"
 
 #include <QAbstractButton>
@@ -615,6 +617,21 @@ TEST_F(RulePageTest, EveryFieldHasANameForScreenReaders) {
     };
     for (const auto& [id, name] : named)
         EXPECT_EQ(SpokenName(page->GetDlgItem(id)), name);
+}
+
+// On the configuration's level page a reader hears every control it can reach, the grids too, by a name of
+// its own.
+TEST_F(RuleSaveTest, EveryControlOfTheLevelPageTellsAScreenReaderWhatItIs) {
+    CTK_SuDlg dialog(md);
+    dialog.show();
+    dialog.Tabs()->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ReaderNameFaults(&dialog).join(u'\n').toStdString(), "");
+    QStringList grids;
+    for (CDataGrid* grid : dialog.findChildren<CDataGrid*>())
+        grids << ReaderName(grid);
+    grids.sort();
+    EXPECT_EQ(grids, (QStringList{"Female levels", "Male levels"}));
 }
 
 TEST_F(RuleSaveTest, DialogShowsDefaultOnTheDivisionTabOnlyAndApplySavesTheRulePage) {

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -35,13 +38,15 @@ inline bool ReaderPress(QAbstractButton* button) {
 }
 
 // What a reader hears of a control: its accessible name. A list box on this platform reports the chosen
-// entry as its name; the reader names it by the label that labels it, or else by the name the list declares.
+// entry as its name; it is named by the name it declares, or else by the label that labels it.
 inline QString ReaderName(QWidget* control) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
     if (!accessible)
         return {};
     if (accessible->role() == QAccessible::ComboBox) {
-        for (const auto& [label, relation] : accessible->relations(QAccessible::Labelled))
+        if (!control->accessibleName().trimmed().isEmpty())
+            return control->accessibleName().trimmed();
+        for (const auto& [label, relation] : accessible->relations(QAccessible::Label))
             if (label && !label->text(QAccessible::Name).trimmed().isEmpty())
                 return label->text(QAccessible::Name).trimmed();
         return control->accessibleName().trimmed();
@@ -57,6 +62,10 @@ inline QStringList ReaderNameFaults(QWidget* window) {
     QSet<QString> seen;
     for (QWidget* control : window->findChildren<QWidget*>()) {
         if (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(window) || control->isWindow())
+            continue;
+        // The edit inside a spin box or an editable list is read as part of it.
+        if (qobject_cast<QLineEdit*>(control) && (qobject_cast<QAbstractSpinBox*>(control->parentWidget()) ||
+                                                  qobject_cast<QComboBox*>(control->parentWidget())))
             continue;
         const QString name = ReaderName(control);
         const QString what = QString::fromLatin1(control->metaObject()->className()) + QStringLiteral(" \"") +
