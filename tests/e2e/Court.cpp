@@ -284,7 +284,17 @@ void Court::PairDevices() {
         ASSERT_NO_FATAL_FAILURE(PairByButton(*dialog, button, *flag));
 }
 
+void Court::ShowDevices(CTK_RegDlg& dialog) {
+    // The device and judge buttons are on the wide window's side: the operator ticks "||" to show them.
+    auto* wide = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(1063));
+    ASSERT_NE(wide, nullptr);
+    if (!wide->isChecked()) {
+        ASSERT_NO_FATAL_FAILURE(Click(wide));
+    }
+}
+
 void Court::PairByButton(CTK_RegDlg& dialog, int button, const int& flag) {
+    ASSERT_NO_FATAL_FAILURE(ShowDevices(dialog));
     // The progress dialog runs modal until the pairing reply closes it (a reply that comes before the
     // dialog is up closes it as it opens); meanwhile the program's clock moves so that its short pauses
     // pass and a dialog whose reply never comes runs out. The reply comes in real time, later on a loaded

@@ -98,6 +98,8 @@ protected:
     std::vector<std::pair<int, const int*>> DeviceButtons() const;
     // The four protectors and the three wireless judge devices paired from the registration dialog.
     void PairDevices();
+    // Ticks "||" where the registration shows no devices yet.
+    void ShowDevices(CTK_RegDlg& dialog);
     // One device button of the open registration dialog (either kind) clicked, until its device is paired
     // and the progress dialog the button opens is closed.
     void PairByButton(CTK_RegDlg& dialog, int button, const int& flag);

@@ -244,6 +244,7 @@ TEST_F(JudgeFault, AWiredJudgeUnpluggedMidRoundIsLostAsAWirelessJudgeAndOpenedAg
     ASSERT_NO_FATAL_FAILURE(Click(view->Button(1308)));
     CTK_RegDlg* dialog = view->m_pRegDlg;
     ASSERT_NE(dialog, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ShowDevices(*dialog));
     prompter.answer(IDYES); // "Are you sure to disconnect this equipment?"
     ASSERT_NO_FATAL_FAILURE(Click(dialog->GetDlgItem(1329)));
     ASSERT_EQ(md->bJudgeWired[0], 0);
