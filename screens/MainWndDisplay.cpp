@@ -294,6 +294,7 @@ void CMainWnd::SetupControls() {
             continue;
         case ControlKind::List: {
             CMyListCtrl* list = EventList(place.id);
+            list->setAccessibleName(tip);
             list->setFont(listFont);
             list->setSelectionBehavior(QAbstractItemView::SelectRows);
             list->setShowGrid(true);

@@ -203,8 +203,8 @@ const ControlPlace kControls[] = {
     CORRECTION(26),
     CORRECTION(27),
     // the event lists and the round breakdown table between them
-    {EventListChung, L, {8, 580, 502, 100}, "", true},
-    {EventListHong, L, {770, 580, 502, 100}, "", true},
+    {EventListChung, L, {8, 580, 502, 100}, "", true, 0, 0, "Chung's points and penalties"},
+    {EventListHong, L, {770, 580, 502, 100}, "", true, 0, 0, "Hong's points and penalties"},
     {BreakColumnCaption[0], K, BreakCell(0, -1), "R1", true},
     {BreakColumnCaption[1], K, BreakCell(1, -1), "R2", true},
     {BreakColumnCaption[2], K, BreakCell(2, -1), "R3", true},

@@ -151,7 +151,7 @@ struct ControlPlace {
     bool visible;              // shown after set-up (a later state may change it)
     int image = 0;             // bitmap or icon id
     int image2 = 0;            // a toggle's icon while not checked
-    const char* tip = nullptr; // tool tip and accessible name of a button without text
+    const char* tip = nullptr; // tool tip and accessible name of a button without text; a list's name
 };
 
 // One of the 28 score-correction buttons: two rows (add above, remove below) of seven columns a side.

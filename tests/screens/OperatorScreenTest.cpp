@@ -4,6 +4,7 @@
 #include "app/ColorRef.h"
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
+#include "app/MyListCtrl.h"
 #include "controls/IconButton.h"
 #include "controls/MyStatic.h"
 #include "controls/PanelStatic.h"
@@ -12,6 +13,7 @@
 #include "screens/OperatorLayout.h"
 #include "tests/screens/OperatorViewTest.h"
 #include "tests/screens/ScreenTestSupport.h"
+#include "tests/support/ScreenReader.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,14 @@ TEST_F(OperatorScreenTest, EveryButtonHoversInTheSameColourAndEveryPictureButton
         }
     }
     EXPECT_GE(buttons, 50);
+}
+
+// A reader hears every control of the operator screen it can reach, the two event lists too, by a name of
+// its own.
+TEST_F(OperatorScreenTest, EveryControlTellsAScreenReaderWhatItIs) {
+    EXPECT_EQ(ReaderNameFaults(view.get()).join(u'\n').toStdString(), "");
+    EXPECT_EQ(ReaderName(view->EventList(EventListChung)), "Chung's points and penalties");
+    EXPECT_EQ(ReaderName(view->EventList(EventListHong)), "Hong's points and penalties");
 }
 
 TEST_F(OperatorScreenTest, EveryTextIsReadableOnItsBackgroundInEveryState) {

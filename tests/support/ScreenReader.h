@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -54,14 +55,21 @@ inline QString ReaderName(QWidget* control) {
     return accessible->text(QAccessible::Name).trimmed();
 }
 
-// Every control of the window a reader can move to (focusable and shown) that does not say what it is: one
-// with no name, a name of bare symbols ("||"), or a name another control of the same window has. One line a
-// fault, empty when each control names itself.
+// Every control of the window a reader can move to (shown, and focusable, a button or a list) that does not
+// say what it is: one with no name, a name of bare symbols ("||"), or a name another control of the same
+// window has. One line a fault, empty when each control names itself.
 inline QStringList ReaderNameFaults(QWidget* window) {
     QStringList faults;
     QSet<QString> seen;
     for (QWidget* control : window->findChildren<QWidget*>()) {
-        if (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(window) || control->isWindow())
+        // A reader reaches a button or a list through the tree even where the keyboard never goes.
+        const bool reached = control->focusPolicy() != Qt::NoFocus ||
+                             qobject_cast<QAbstractButton*>(control) ||
+                             qobject_cast<QAbstractItemView*>(control);
+        if (!reached || !control->isVisibleTo(window) || control->isWindow())
+            continue;
+        // A table's headers and corner are read as its header cells, not as controls of their own.
+        if (qobject_cast<QAbstractItemView*>(control->parentWidget()))
             continue;
         // The edit inside a spin box or an editable list is read as part of it.
         if (qobject_cast<QLineEdit*>(control) && (qobject_cast<QAbstractSpinBox*>(control->parentWidget()) ||
