@@ -149,9 +149,6 @@ void CTK_RuleWnd::BuildControls() {
             auto* arrow = new QToolButton(spin);
             arrow->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
             arrow->setFixedSize(18, 12);
-            arrow->setAccessibleName(delta > 0 ? QStringLiteral("One second more")
-                                               : QStringLiteral("One second less"));
-            arrow->setToolTip(arrow->accessibleName());
             connect(arrow, &QToolButton::clicked, this, [this, id, delta] { StepTimeEdit(id, delta); });
             arrows->addWidget(arrow);
         }
@@ -295,6 +292,15 @@ void CTK_RuleWnd::BuildControls() {
     for (const auto& [id, name] : names) {
         QWidget* field = GetDlgItem(id);
         field->setAccessibleName(QString::fromUtf8(name));
+        // A time's arrows say which time they step.
+        if (qobject_cast<CMaskedEdit*>(field))
+            for (QToolButton* arrow : field->parentWidget()->findChildren<QToolButton*>()) {
+                arrow->setAccessibleName(field->accessibleName() + QStringLiteral(": ") +
+                                         (arrow->arrowType() == Qt::UpArrow
+                                              ? QStringLiteral("one second more")
+                                              : QStringLiteral("one second less")));
+                arrow->setToolTip(arrow->accessibleName());
+            }
         // A list box is read by its label.
         for (QLabel* caption : captions)
             if (caption->text() == field->accessibleName())

@@ -619,14 +619,17 @@ TEST_F(RulePageTest, EveryFieldHasANameForScreenReaders) {
         EXPECT_EQ(SpokenName(page->GetDlgItem(id)), name);
 }
 
-// On the configuration's level page a reader hears every control it can reach, the grids too, by a name of
-// its own.
-TEST_F(RuleSaveTest, EveryControlOfTheLevelPageTellsAScreenReaderWhatItIs) {
+// On the configuration's rule and level pages a reader hears every control it can reach, the time arrows
+// and the grids too, by a name of its own.
+TEST_F(RuleSaveTest, EveryControlOfTheRuleAndLevelPagesTellsAScreenReaderWhatItIs) {
     CTK_SuDlg dialog(md);
     dialog.show();
-    dialog.Tabs()->setCurrentIndex(2);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(ReaderNameFaults(&dialog).join(u'\n').toStdString(), "");
+    for (const int tab : {0, 2}) {
+        SCOPED_TRACE(dialog.Tabs()->tabText(tab).toStdString());
+        dialog.Tabs()->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ReaderNameFaults(&dialog).join(u'\n').toStdString(), "");
+    }
     QStringList grids;
     for (CDataGrid* grid : dialog.findChildren<CDataGrid*>())
         grids << ReaderName(grid);
