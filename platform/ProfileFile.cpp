@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
+#include "platform/DurableFile.h"
 
 #include <QChar>
 
@@ -312,44 +313,6 @@ std::string encode(const FileText& file) {
     return bytes;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes a temporary file next to the target, flushes it and renames it over the target.
-bool replaceFile(const std::string& path, const std::string& bytes) {
-    std::string target = path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) { // write through a link, not over it
-        target = real;
-        std::free(real);
-    }
-    struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    const std::string temporary = target + "." + std::to_string(::getpid()) + ".tmp";
-    ::unlink(temporary.c_str()); // left over by a crashed run that had the same process id
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool ok = (!existed || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        const int error = errno; // for the caller's message
-        ::unlink(temporary.c_str());
-        errno = error;
-    }
-    return ok;
-}
-
 // A name as the lookup compares it: each unit case-folded, as sameName does.
 std::u32string folded(std::u16string_view name) {
     std::u32string out;
@@ -467,15 +430,15 @@ private:
             const std::string bytes = next->second.bytes;
             const std::uint64_t generation = next->second.generation;
             lock.unlock();
-            const bool ok = replaceFile(path, bytes);
-            const int error = errno;
+            std::string why;
+            const bool ok = platform::ReplaceFileDurably(path, bytes, &why);
             lock.lock();
             const auto written = g_pending.find(path);
             // A file whose folder is gone has nowhere to go; neither has one the process ends with.
             if (ok || m_stop || !folderExists(path)) {
                 if (!ok)
                     DebugPrintf("settings file %s cannot be written (%s); the change is lost", path.c_str(),
-                                std::strerror(error));
+                                why.c_str());
                 if (written != g_pending.end() && written->second.generation == generation)
                     g_pending.erase(written);
                 forget(path);
@@ -484,7 +447,7 @@ private:
             }
             // Kept, and tried again: this process reads the change meanwhile.
             DebugPrintf("settings file %s cannot be written (%s); tried again in a second", path.c_str(),
-                        std::strerror(error));
+                        why.c_str());
             g_pendingAdded.wait_for(lock, std::chrono::seconds(1), [&] { return m_stop; });
         }
     }
@@ -493,7 +456,6 @@ private:
     std::thread m_thread;
 };
 WriteBehind g_writeBehind;
-
 
 // The parsed file, read again only when it changed. Null when it is missing or cannot be read.
 std::shared_ptr<const ParsedFile> parsedFile(const std::string& path) {
