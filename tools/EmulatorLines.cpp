@@ -78,9 +78,28 @@ bool Wait(const std::string& line, std::string& text) {
     return true;
 }
 
-bool Skipped(const std::string& line, std::string& word) {
+// What both emulators do with a line before it reaches a device: a blank or "#" line is skipped, "quit" ends,
+// "wait" sleeps, and a word that is no command is answered. The command the line names, or null when the
+// line is done with here.
+template <std::size_t N>
+const Command* Prepare(const std::string& line, const Command (&commands)[N], const char* emulator,
+                       EmulatorAnswer& answer) {
     std::istringstream in(line);
-    return !(in >> word) || word[0] == '#';
+    std::string word;
+    if (!(in >> word) || word[0] == '#')
+        return nullptr;
+    if (word == "quit") {
+        answer.quit = true;
+        return nullptr;
+    }
+    if (Wait(line, answer.text))
+        return nullptr;
+    const auto command = std::ranges::find_if(commands, [&](const Command& c) { return word == c.word; });
+    if (command == std::end(commands)) {
+        answer.text = NotACommand(line, word, commands, emulator);
+        return nullptr;
+    }
+    return command;
 }
 
 } // namespace
@@ -88,22 +107,11 @@ bool Skipped(const std::string& line, std::string& word) {
 EmulatorAnswer RunJudgeEmulatorLine(std::vector<std::unique_ptr<FakeJudge>>& judges,
                                     const std::string& line) {
     EmulatorAnswer answer;
-    std::string word;
-    if (Skipped(line, word))
+    const Command* command = Prepare(line, kJudgeCommands, "judge emulator", answer);
+    if (!command)
         return answer;
-    if (word == "quit") {
-        answer.quit = true;
-        return answer;
-    }
-    if (Wait(line, answer.text))
-        return answer;
-    const auto command =
-        std::ranges::find_if(kJudgeCommands, [&](const Command& c) { return word == c.word; });
-    if (command == std::end(kJudgeCommands)) {
-        answer.text = NotACommand(line, word, kJudgeCommands, "judge emulator");
-        return answer;
-    }
     std::istringstream in(line);
+    std::string word;
     in >> word;
     std::string judgeWord;
     char* end = nullptr;
@@ -127,19 +135,8 @@ EmulatorAnswer RunJudgeEmulatorLine(std::vector<std::unique_ptr<FakeJudge>>& jud
 
 EmulatorAnswer RunReceiverEmulatorLine(FakeReceiver& fake, const std::string& line) {
     EmulatorAnswer answer;
-    std::string word;
-    if (Skipped(line, word))
+    if (!Prepare(line, kReceiverCommands, "receiver emulator", answer))
         return answer;
-    if (word == "quit") {
-        answer.quit = true;
-        return answer;
-    }
-    if (Wait(line, answer.text))
-        return answer;
-    if (std::ranges::none_of(kReceiverCommands, [&](const Command& c) { return word == c.word; })) {
-        answer.text = NotACommand(line, word, kReceiverCommands, "receiver emulator");
-        return answer;
-    }
     std::string error;
     if (!fake.RunScriptLine(line, error))
         answer.text = line + ": " + error;
