@@ -24,16 +24,13 @@
 #include "tools/EmulatorLines.h"
 #include "tools/FakeJudge.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {

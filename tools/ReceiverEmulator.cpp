@@ -28,13 +28,11 @@
 #include "tools/EmulatorLines.h"
 #include "tools/FakeReceiver.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <thread>
 
 namespace {
 
