@@ -110,9 +110,18 @@ QRect AreaRect(Layout layout, int id) {
     return {};
 }
 
+namespace {
+
+// What keeps the two sides' rectangles apart from the centre column.
+int ColumnGap(Layout layout) {
+    return SizeOf(layout).width() / 200;
+}
+
+} // namespace
+
 QRect ClearOfCentre(Layout layout, QRect rect, bool right) {
     const QRect column = CentreColumnRect(layout);
-    const int gap = SizeOf(layout).width() / 200;
+    const int gap = ColumnGap(layout);
     if (right)
         rect.setLeft(std::max(rect.left(), column.right() + 1 + gap));
     else
@@ -188,15 +197,7 @@ bool ValidRow(int row) {
 }
 
 // The round table stands on the two sides: a cell that would reach into the centre column ends a gap short
-// of it, and a mark that would straddle its edge moves onto its own side.
-int ColumnGap(Layout layout) {
-    return SizeOf(layout).width() / 200;
-}
-
-QRect CellOnOwnSide(Layout layout, const QRect& cell, bool right) {
-    return ClearOfCentre(layout, cell, right);
-}
-
+// of it (ClearOfCentre), and a mark that would straddle its edge moves onto its own side.
 QRect MarkOnOwnSide(Layout layout, const QRect& mark, bool right) {
     const QRect column = CentreColumnRect(layout);
     if (right)
@@ -210,7 +211,7 @@ QRect RoundLabelRect(Layout layout, int row, bool right) {
     if (!ValidRow(row))
         return {};
     const RoundRows r = RoundRowsOf(layout);
-    return CellOnOwnSide(
+    return ClearOfCentre(
         layout, QRect(QPoint(r.x[right ? 2 : 0], right ? r.yRight[row] : r.yLeft[row]), r.label), right);
 }
 
@@ -218,7 +219,7 @@ QRect RoundScoreRect(Layout layout, int row, bool right) {
     if (!ValidRow(row))
         return {};
     const RoundRows r = RoundRowsOf(layout);
-    return CellOnOwnSide(
+    return ClearOfCentre(
         layout, QRect(QPoint(r.x[right ? 3 : 1], right ? r.yRight[row] : r.yLeft[row]), r.score), right);
 }
 
