@@ -1,16 +1,17 @@
 #include "records/TournamentWriteStore.h"
 
 #include "platform/DebugOutput.h"
+#include "platform/DurableFile.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -175,13 +176,10 @@ bool SaveTournamentWrites(const std::string& path, const TournamentKeptWrites& w
     Piece(text, writes.server);
     for (const TournamentStatement& s : writes.statements)
         Statement(text, s);
-    QSaveFile file(name);
-    // Each step is checked: a full disk may take the open and fail the write, or take the write and fail the
-    // flush; then the previous file stays.
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() ||
-        !file.commit()) {
+    std::string error;
+    if (!platform::ReplaceFileDurably(path, std::string_view(text.constData(), text.size()), &error)) {
         DebugPrintf("tournament database: the waiting writes could not be kept in %s (%s)", path.c_str(),
-                    file.errorString().toLocal8Bit().constData());
+                    error.c_str());
         return false;
     }
     return true;
