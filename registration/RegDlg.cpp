@@ -47,6 +47,17 @@ QLabel* Buddy(QLabel* label, QWidget* control) {
     return label;
 }
 
+// A player's nation list behind its caption. The caption shows "Nation" (the row's colour says whose); a
+// reader, which names a list by its label, hears whose nation it is.
+QLayout* NationField(QWidget* form, QComboBox* nation) {
+    auto* field = new QHBoxLayout;
+    auto* caption = Buddy(new QLabel(QStringLiteral("Nation"), form), nation);
+    caption->setAccessibleName(nation->accessibleName());
+    field->addWidget(caption);
+    field->addWidget(nation, 1);
+    return field;
+}
+
 // A pair of arrows beside an edit: up steps the value up, down steps it down; `subject` names the value.
 QWidget* SpinArrows(QWidget* parent, const QString& subject, const std::function<void(bool)>& step) {
     auto* box = new QWidget(parent);
@@ -233,12 +244,14 @@ void CTK_RegDlg::InitControls() {
     fg->addWidget(Add(1300, new QLabel(QStringLiteral(" Chung Information"), form)), 3, 0, 1, 4);
     fg->addWidget(new QLabel(QStringLiteral("Name"), form), 4, 0);
     fg->addWidget(Add(1302, Named(new QLineEdit(form), QStringLiteral("Chung name"))), 4, 1);
-    fg->addWidget(Add(1306, Named(new QComboBox(form), QStringLiteral("Chung nation"))), 4, 2);
+    fg->addLayout(NationField(form, Add(1306, Named(new QComboBox(form), QStringLiteral("Chung nation")))), 4,
+                  2);
     fg->addWidget(Add(1303, Named(new QLineEdit(form), QStringLiteral("Chung team"))), 4, 3);
     fg->addWidget(Add(1301, new QLabel(QStringLiteral(" Hong Information"), form)), 5, 0, 1, 4);
     fg->addWidget(new QLabel(QStringLiteral("Name"), form), 6, 0);
     fg->addWidget(Add(1304, Named(new QLineEdit(form), QStringLiteral("Hong name"))), 6, 1);
-    fg->addWidget(Add(1307, Named(new QComboBox(form), QStringLiteral("Hong nation"))), 6, 2);
+    fg->addLayout(NationField(form, Add(1307, Named(new QComboBox(form), QStringLiteral("Hong nation")))), 6,
+                  2);
     fg->addWidget(Add(1305, Named(new QLineEdit(form), QStringLiteral("Hong team"))), 6, 3);
     static_cast<QLineEdit*>(GetDlgItem(1303))->setPlaceholderText(QStringLiteral("Team"));
     static_cast<QLineEdit*>(GetDlgItem(1305))->setPlaceholderText(QStringLiteral("Team"));
@@ -277,7 +290,9 @@ void CTK_RegDlg::InitControls() {
     auto* start = new QHBoxLayout;
     auto* startOption = Add(1057, new QCheckBox(QStringLiteral(" Start Option"), content));
     start->addWidget(startOption);
-    start->addWidget(Add(1043, Named(new QComboBox(content), QStringLiteral("Round"))));
+    auto* round = Add(1043, Named(new QComboBox(content), QStringLiteral("Round")));
+    start->addWidget(Buddy(new QLabel(QStringLiteral("Round"), content), round));
+    start->addWidget(round);
     m_edtTime = Add(1052, Named(new CMaskedEdit(content, 1052), QStringLiteral("Round time")));
     m_edtTime->setFixedWidth(110);
     start->addWidget(m_edtTime);

@@ -585,6 +585,10 @@ TEST_F(RegDlgTest, EveryControlTellsAScreenReaderWhatItIs) {
             QCoreApplication::processEvents();
             EXPECT_EQ(ReaderNameFaults(d).join(u'\n').toStdString(), "");
         }
+        // The lists are known by their labels (a reader hears a list's entry, "KOR" or "3", as its name).
+        EXPECT_EQ(ReaderLabel(d->GetDlgItem(1306)), QStringLiteral("Chung nation"));
+        EXPECT_EQ(ReaderLabel(d->GetDlgItem(1307)), QStringLiteral("Hong nation"));
+        EXPECT_EQ(ReaderLabel(d->GetDlgItem(1043)), QStringLiteral("Round"));
         EXPECT_EQ(ReaderName(d->GetDlgItem(1063)), QStringLiteral("Show the devices and judges"));
         EXPECT_EQ(static_cast<QAbstractButton*>(d->GetDlgItem(1063))->text(), QStringLiteral("||"));
         EXPECT_FALSE(d->GetDlgItem(1063)->toolTip().isEmpty());

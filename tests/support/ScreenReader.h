@@ -38,26 +38,32 @@ inline bool ReaderPress(QAbstractButton* button) {
     return clicked;
 }
 
-// What a reader hears of a control: its accessible name. A list box on this platform reports the chosen
-// entry as its name; it is named by the name it declares, or else by the label that labels it.
+// The label a reader names a list box by: on this platform a list box's own name is its chosen entry (its
+// accessible name is not read), so it is known only by the label that labels it, a label whose buddy it is
+// (or else the title of the group it sits in). Empty when nothing labels it.
+inline QString ReaderLabel(QWidget* combo) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(combo);
+    if (!accessible)
+        return {};
+    for (const auto& [label, relation] : accessible->relations(QAccessible::Label))
+        if (label && !label->text(QAccessible::Name).trimmed().isEmpty())
+            return label->text(QAccessible::Name).trimmed();
+    return {};
+}
+
+// What a reader hears of a control: its accessible name, and a list box's label.
 inline QString ReaderName(QWidget* control) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
     if (!accessible)
         return {};
-    if (accessible->role() == QAccessible::ComboBox) {
-        if (!control->accessibleName().trimmed().isEmpty())
-            return control->accessibleName().trimmed();
-        for (const auto& [label, relation] : accessible->relations(QAccessible::Label))
-            if (label && !label->text(QAccessible::Name).trimmed().isEmpty())
-                return label->text(QAccessible::Name).trimmed();
-        return control->accessibleName().trimmed();
-    }
+    if (accessible->role() == QAccessible::ComboBox)
+        return ReaderLabel(control);
     return accessible->text(QAccessible::Name).trimmed();
 }
 
 // Every control of the window a reader can move to (shown, and focusable, a button or a list) that does not
-// say what it is: one with no name, a name of bare symbols ("||"), or a name another control of the same
-// window has. One line a fault, empty when each control names itself.
+// say what it is: one with no name, a list box no label labels, a name of bare symbols ("||"), or a name
+// another control of the same window has. One line a fault, empty when each control names itself.
 inline QStringList ReaderNameFaults(QWidget* window) {
     QStringList faults;
     QSet<QString> seen;
@@ -78,7 +84,10 @@ inline QStringList ReaderNameFaults(QWidget* window) {
         const QString name = ReaderName(control);
         const QString what = QString::fromLatin1(control->metaObject()->className()) + QStringLiteral(" \"") +
                              name + QStringLiteral("\"");
-        if (!std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        if (qobject_cast<QComboBox*>(control) && name.isEmpty())
+            faults << what + QStringLiteral(": no label labels it, a reader hears only its entry \"") +
+                          static_cast<QComboBox*>(control)->currentText() + QStringLiteral("\"");
+        else if (!std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); }))
             faults << what + QStringLiteral(": says nothing");
         else if (seen.contains(name))
             faults << what + QStringLiteral(": named as another control");
