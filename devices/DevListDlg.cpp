@@ -1,5 +1,6 @@
 #include "devices/DevListDlg.h"
 
+#include "app/ReadablePlaceholder.h"
 #include "controls/CheckListCtrl.h"
 #include "platform/MessageBox.h"
 
@@ -48,6 +49,7 @@ CTK_DevListDlg::CTK_DevListDlg(QWidget* parent) : QDialog(parent) {
             m_edits[i]->setObjectName(QString::number(ids.edit));
             m_edits[i]->setMaxLength(32);
             m_edits[i]->setPlaceholderText(QStringLiteral("16 hexadecimal digits"));
+            ReadablePlaceholder(*m_edits[i]);
             m_edits[i]->installEventFilter(this);
             m_add[i] = new QPushButton(QStringLiteral("Add"), group);
             m_add[i]->setObjectName(QString::number(ids.add));

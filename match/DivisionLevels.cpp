@@ -51,7 +51,7 @@ void SetUpLevelGrid(CGridModel& grid) {
         CDataGridCellBase* cell = grid.GetCell(0, col);
         cell->SetText(QString::fromLatin1(kHeaders[col]));
         cell->SetFormat(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-        cell->SetBackClr(RGB(0x99, 0x99, 0x99));
+        cell->SetBackClr(RGB(0x66, 0x66, 0x66)); // dark enough for its white text
         cell->SetTextClr(RGB(255, 255, 255));
     }
     grid.SetModified(false);

@@ -6,6 +6,7 @@
 #include "app/Messages.h"
 #include "match/RoundResultRules.h"
 #include "platform/MessageBox.h"
+#include "screens/OperatorLayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,8 +22,10 @@ using namespace RoundResultRules;
 
 namespace {
 
-const QString kBlue = QStringLiteral("#0000ff");
-const QString kRed = QStringLiteral("#ff0000");
+// The operator screen's side colours, on which white text reads (on pure red it did not); a draw lights in
+// pure green with black text.
+const QString kBlue = OperatorColours::Chung.name();
+const QString kRed = OperatorColours::Hong.name();
 const QString kGreen = QStringLiteral("#00ff00");
 
 QString Id(int id) {

@@ -2,11 +2,13 @@
 
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
+#include "app/ReadablePlaceholder.h"
 #include "match/DecisionRules.h"
 #include "match/ScoreRules.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalLoop.h"
+#include "screens/OperatorLayout.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -33,9 +35,10 @@ CTK_WinSelDlg::CTK_WinSelDlg(int side, int proposedKind, QWidget* parent)
     m_sideLabel->setFont(arial);
     m_sideLabel->setAlignment(Qt::AlignCenter);
     m_sideLabel->setMinimumHeight(48);
+    // The operator screen's side colours, on which white text reads.
     m_sideLabel->setStyleSheet(
         QStringLiteral("background-color: %1; color: white;")
-            .arg(m_nSide == 0 ? QStringLiteral("#0000ff") : QStringLiteral("#ff0000")));
+            .arg((m_nSide == 0 ? OperatorColours::Chung : OperatorColours::Hong).name()));
 
     m_list = new QComboBox(this);
     m_list->setObjectName(QString::number(IDC_LIST));
@@ -62,6 +65,7 @@ CTK_WinSelDlg::CTK_WinSelDlg(int side, int proposedKind, QWidget* parent)
                 QStringLiteral("The proposed decision (%1) is not in this list: please choose one.")
                     .arg(QString::fromLatin1(DecisionRules::DecisionCodeText(proposedKind, 0))));
         m_list->setPlaceholderText(QStringLiteral("Choose the decision"));
+        ReadablePlaceholder(*m_list);
     }
     m_note->setVisible(preselected < 0 && proposed);
 

@@ -1,0 +1,111 @@
+// Every text of the operator's match and configuration dialogs reads at 4.5:1 or more against what is behind
+// it, in each state the dialog shows: each side and a draw, each superiority box ticked, each page.
+#include "app/MatchData.h"
+#include "app/WeightDivisions.h"
+#include "links/LinkSetDlgs.h"
+#include "match/DecisionRules.h"
+#include "match/RoundResultDlg.h"
+#include "match/RoundResultRules.h"
+#include "match/SuDlg.h"
+#include "match/WinSelDlg.h"
+#include "match/WinnerDisplayDlg.h"
+#include "tests/match/DialogHelpers.h"
+#include "tests/match/RecordingView.h"
+#include "tests/support/DialogContrast.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace RoundResultRules;
+
+class DialogTextContrastTest : public MatchTest {
+protected:
+    DialogTextContrastTest() {
+        md->nCompetitionRule = 1;
+        md->nGamJeom = 5;
+        md->nPrimaryRight = 1366;
+        md->nPrimaryBottom = 768;
+        std::strcpy(md->szContestNo, "101");
+        std::strcpy(md->aPlayer[0].szName, "KIM Minjun");
+        std::strcpy(md->aPlayer[0].szNationCode, "KOR");
+        std::strcpy(md->aPlayer[1].szName, "SMITH John");
+        std::strcpy(md->aPlayer[1].szNationCode, "GBR");
+        QFile shipped(QStringLiteral(BELVANTA_SOURCE_DIR "/resources/home/ini/WeightDiv.ini"));
+        EXPECT_TRUE(shipped.open(QIODevice::ReadOnly));
+        home.write("ini/WeightDiv.ini", shipped.readAll().toStdString());
+        LoadWeightDivisions(*md);
+    }
+    ~DialogTextContrastTest() override { FreeWeightDivisions(*md); }
+    ViewStandIn stand;
+};
+
+struct Case {
+    const char* name;
+    std::function<QWidget*(MatchData&)> open;
+};
+
+QWidget* RoundResult(int winner, int tick) {
+    auto* dialog = new CTK_RndResDlg(1, winner, kPoints, nullptr);
+    if (tick >= 0)
+        Child<QCheckBox>(*dialog, tick == 0 ? CTK_RndResDlg::IDC_SUP_CHUNG : CTK_RndResDlg::IDC_SUP_HONG)
+            ->setChecked(true);
+    return dialog;
+}
+
+QWidget* Configuration(MatchData& md, int page, bool linked = false) {
+    md.bReceiverVerOk = linked;
+    auto* dialog = new CTK_SuDlg(&md);
+    dialog->Tabs()->setCurrentIndex(page);
+    return dialog;
+}
+
+QWidget* WinnerDisplay(MatchData& md, int side) {
+    md.nWinSide = side;
+    return new CTK_WinDispDlg_OP(nullptr);
+}
+
+TEST_F(DialogTextContrastTest, EveryTextReadsInEachState) {
+    const Case cases[] = {
+        {"round result, Chung wins", [](MatchData&) { return RoundResult(kChung, -1); }},
+        {"round result, Hong wins", [](MatchData&) { return RoundResult(kHong, -1); }},
+        {"round result, a draw", [](MatchData&) { return RoundResult(kDraw, -1); }},
+        {"round result, a draw, Chung superior", [](MatchData&) { return RoundResult(kDraw, 0); }},
+        {"round result, a draw, Hong superior", [](MatchData&) { return RoundResult(kDraw, 1); }},
+        {"winner selection, Chung", [](MatchData&) { return new CTK_WinSelDlg(0, 4, nullptr); }},
+        {"winner selection, Hong, nothing proposed",
+         [](MatchData&) { return new CTK_WinSelDlg(1, DecisionRules::kNoProposal, nullptr); }},
+        {"winner selection, a proposal the list lacks",
+         [](MatchData&) { return new CTK_WinSelDlg(1, 99, nullptr); }},
+        {"operator's winner display, Chung", [](MatchData& md) { return WinnerDisplay(md, 0); }},
+        {"operator's winner display, Hong", [](MatchData& md) { return WinnerDisplay(md, 1); }},
+        {"operator's winner display, a draw", [](MatchData& md) { return WinnerDisplay(md, 3); }},
+        {"configuration, rule page", [](MatchData& md) { return Configuration(md, 0); }},
+        {"configuration, rule page, the receiver linked",
+         [](MatchData& md) { return Configuration(md, 0, true); }},
+        {"configuration, external page", [](MatchData& md) { return Configuration(md, 1); }},
+        {"configuration, division page", [](MatchData& md) { return Configuration(md, 2); }},
+        {"serial link settings", [](MatchData& md) { return new CTK_SerialSetDlg(&md, 0); }},
+        {"TCP link settings", [](MatchData& md) { return new CTK_TcpUdpSetDlg(&md, 0, 1); }},
+        {"UDP link settings", [](MatchData& md) { return new CTK_TcpUdpSetDlg(&md, 1, 2); }},
+        {"JSON link settings", [](MatchData& md) { return new CTK_JsonSetDlg(&md); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> dialog(c.open(*md));
+        dialog->show();
+        Pump();
+        for (const std::string& text : UnreadableTexts(*dialog))
+            ADD_FAILURE() << text;
+    }
+}
+
+} // namespace
