@@ -32,19 +32,21 @@ constexpr int kDatabaseSupplier = 3; // the tournament results database: no link
 constexpr int kRefreshMs = 250;
 
 struct SystemRow {
-    const char* name;   // in the questions
-    int button, lamp;   // open button and lamp
-    int supplier, comm; // lists; 0 for none
+    const char* name;    // in the questions
+    const char* caption; // the page's caption of its group or check box: a reader hears it before each button
+    int button, lamp;    // open button and lamp
+    int supplier, comm;  // lists; 0 for none
 };
 constexpr SystemRow kRows[kLinkSystems] = {
-    {"OVR", CTK_ExtItfWnd::OvrOpen, CTK_ExtItfWnd::OvrLamp, CTK_ExtItfWnd::OvrSupplier,
+    {"OVR", "OVR", CTK_ExtItfWnd::OvrOpen, CTK_ExtItfWnd::OvrLamp, CTK_ExtItfWnd::OvrSupplier,
      CTK_ExtItfWnd::OvrComm},
-    {"IVR", CTK_ExtItfWnd::IvrOpen, CTK_ExtItfWnd::IvrLamp, CTK_ExtItfWnd::IvrSupplier,
+    {"IVR", "IVR", CTK_ExtItfWnd::IvrOpen, CTK_ExtItfWnd::IvrLamp, CTK_ExtItfWnd::IvrSupplier,
      CTK_ExtItfWnd::IvrComm},
-    {"TVG", CTK_ExtItfWnd::TvgOpen, CTK_ExtItfWnd::TvgLamp, CTK_ExtItfWnd::TvgSupplier,
+    {"TVG", "TVG", CTK_ExtItfWnd::TvgOpen, CTK_ExtItfWnd::TvgLamp, CTK_ExtItfWnd::TvgSupplier,
      CTK_ExtItfWnd::TvgComm},
-    {"OVR", CTK_ExtItfWnd::PreRegConnect, CTK_ExtItfWnd::PreRegLamp, 0, 0}, // asks the OVR questions
-    {"Swiss Timing", CTK_ExtItfWnd::StOpen, CTK_ExtItfWnd::StLamp, 0, 0},
+    {"OVR", "Pre-Registration", CTK_ExtItfWnd::PreRegConnect, CTK_ExtItfWnd::PreRegLamp, 0,
+     0}, // asks the OVR questions
+    {"Swiss Timing", "Swiss Timing", CTK_ExtItfWnd::StOpen, CTK_ExtItfWnd::StLamp, 0, 0},
 };
 
 // The lamp pictures: a dark red light while the link is closed, an amber one while its connect is under
@@ -71,6 +73,13 @@ QString ButtonText(int commType, bool open) {
     if (commType == COMM_SERIAL)
         return open ? QStringLiteral("Close") : QStringLiteral("Open");
     return open ? QStringLiteral("Disconnect") : QStringLiteral("Connect");
+}
+
+// Shows the button's text and names it for a reader by the caption of what it works on and that text
+// ("OVR Connect"), so a text that changes (Connect, Cancel, Disconnect) changes what the reader hears too.
+void SayButtonText(QPushButton* button, const QString& caption, const QString& text) {
+    button->setText(text);
+    button->setAccessibleName(caption + QLatin1Char(' ') + text);
 }
 
 } // namespace
@@ -111,8 +120,12 @@ void CTK_ExtItfWnd::Build() {
         add(id, box);
         return box;
     };
-    auto button = [&](int id, const char* text) {
+    // The page repeats its button texts ("Setting", "Open") in each group: a reader hears the group's
+    // caption with each.
+    auto button = [&](int id, const char* text, const char* caption = nullptr) {
         auto* b = new QPushButton(QString::fromLatin1(text));
+        if (caption)
+            SayButtonText(b, QString::fromLatin1(caption), b->text());
         add(id, b);
         return b;
     };
@@ -133,16 +146,26 @@ void CTK_ExtItfWnd::Build() {
                          int commId, int settingId, int openId, int lampId, const char* system) {
         QGroupBox* g = group(title);
         auto* grid = new QGridLayout(g);
-        auto* supplierLabel = new QLabel(QStringLiteral("Supplier"));
-        auto* commLabel = new QLabel(QStringLiteral("Communication Type"));
+        // Each list is known by its label (a reader reads a list's entry as its name), with the group's
+        // caption.
+        auto caption = [&](const char* text, QComboBox* list) {
+            auto* label = new QLabel(QString::fromLatin1(text));
+            label->setBuddy(list);
+            label->setAccessibleName(QString::fromLatin1(system) + QLatin1Char(' ') + label->text());
+            return label;
+        };
+        QComboBox* supplier = combo(supplierId, suppliers);
+        QComboBox* comm = combo(commId, {"Serial", "TCP/IP", "UDP"});
+        auto* supplierLabel = caption("Supplier", supplier);
+        auto* commLabel = caption("Communication Type", comm);
         m_items[-supplierId] = supplierLabel; // labels follow their lists' enabling
         m_items[-commId] = commLabel;
         grid->addWidget(supplierLabel, 0, 0);
-        grid->addWidget(combo(supplierId, suppliers), 0, 1, 1, 2);
+        grid->addWidget(supplier, 0, 1, 1, 2);
         grid->addWidget(commLabel, 1, 0);
-        grid->addWidget(combo(commId, {"Serial", "TCP/IP", "UDP"}), 1, 1, 1, 2);
-        grid->addWidget(button(settingId, "Setting"), 2, 0);
-        grid->addWidget(button(openId, "Open"), 2, 1);
+        grid->addWidget(comm, 1, 1, 1, 2);
+        grid->addWidget(button(settingId, "Setting", system), 2, 0);
+        grid->addWidget(button(openId, "Open", system), 2, 1);
         grid->addWidget(lamp(lampId, system), 2, 2, Qt::AlignCenter);
         return g;
     };
@@ -165,11 +188,11 @@ void CTK_ExtItfWnd::Build() {
     auto* otherGrid = new QGridLayout(other);
     auto* preReg = new QCheckBox(QStringLiteral(" Pre-Registration"));
     otherGrid->addWidget(add(PreRegCheck, preReg), 0, 0);
-    otherGrid->addWidget(button(PreRegSetting, "Setting"), 0, 1);
-    otherGrid->addWidget(button(PreRegConnect, "Connect"), 0, 2);
+    otherGrid->addWidget(button(PreRegSetting, "Setting", "Pre-Registration"), 0, 1);
+    otherGrid->addWidget(button(PreRegConnect, "Connect", "Pre-Registration"), 0, 2);
     otherGrid->addWidget(lamp(PreRegLamp, "Pre-registration"), 0, 3, Qt::AlignCenter);
     otherGrid->addWidget(add(UseWtCheck, new QCheckBox(QStringLiteral(" Use WT Protocol"))), 1, 0);
-    otherGrid->addWidget(button(WtSetting, "Setting"), 1, 1);
+    otherGrid->addWidget(button(WtSetting, "Setting", "WT Protocol"), 1, 1);
     otherGrid->addWidget(button(ConnectTest, "Connect Test"), 1, 2);
     otherGrid->addWidget(add(OnlyMatchInfoCheck, new QCheckBox(QStringLiteral(" Only Match Info."))), 2, 0);
     layout->addWidget(other, 2, 0, 1, 2);
@@ -193,8 +216,8 @@ void CTK_ExtItfWnd::Build() {
 
     QGroupBox* st = group(" SWISS TIMING");
     auto* stGrid = new QGridLayout(st);
-    stGrid->addWidget(button(StSetting, "Setting"), 0, 0);
-    stGrid->addWidget(button(StOpen, "Open"), 0, 1);
+    stGrid->addWidget(button(StSetting, "Setting", "Swiss Timing"), 0, 0);
+    stGrid->addWidget(button(StOpen, "Open", "Swiss Timing"), 0, 1);
     stGrid->addWidget(lamp(StLamp, "Swiss Timing"), 0, 2, Qt::AlignCenter);
     st->hide();
     layout->addWidget(st, 3, 0);
@@ -266,7 +289,8 @@ void CTK_ExtItfWnd::ShowLinkStates() {
             up = md.bOvrConnected != 0; // no link object: the flag is the state
         const bool connecting = SlotConnecting(slot);
         if (!(system == LINK_OVR && md.nOvrSupplier == kVmsSupplier))
-            Button(row.button)->setText(connecting ? QStringLiteral("Cancel") : ButtonText(comm, up));
+            SayButtonText(Button(row.button), QString::fromLatin1(row.caption),
+                          connecting ? QStringLiteral("Cancel") : ButtonText(comm, up));
         SetLamp(row.lamp, up, connecting);
         up = up || connecting; // the settings of a link being connected stay as they are
         if (system == LINK_OVR) {

@@ -12,6 +12,7 @@
 #include "links/WtConnectTest.h"
 #include "tests/platform/EventPump.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScreenReader.h"
 #include "tests/support/TestCourt.h"
 
 #include <QCheckBox>
@@ -267,10 +268,12 @@ TEST_F(ExtItfPageTest, YesLeavesTheConnectUnderWayAndThePageFollowsItsState) {
     ASSERT_NE(md->pOvrLink, nullptr);
     // Until the peer has answered the link shows as connecting and the button gives up waiting.
     EXPECT_EQ(Button(CTK_ExtItfWnd::OvrOpen)->text(), "Cancel");
+    EXPECT_EQ(ReaderName(Button(CTK_ExtItfWnd::OvrOpen)), "OVR Cancel"); // a reader hears what it does now
     EXPECT_TRUE(LampState(CTK_ExtItfWnd::OvrLamp).endsWith("connecting"));
     EXPECT_FALSE(page->Item(CTK_ExtItfWnd::OvrComm)->isEnabled());
     QTcpSocket* peer = Accept();
     ASSERT_TRUE(pumpUntil([&] { return Button(CTK_ExtItfWnd::OvrOpen)->text() == "Disconnect"; }));
+    EXPECT_EQ(ReaderName(Button(CTK_ExtItfWnd::OvrOpen)), "OVR Disconnect");
     EXPECT_TRUE(LampState(CTK_ExtItfWnd::OvrLamp).endsWith("open"));
     EXPECT_FALSE(page->Item(CTK_ExtItfWnd::OvrComm)->isEnabled());
 

@@ -6,6 +6,7 @@
 #include "app/Messages.h"
 #include "controls/DataGrid.h"
 #include "controls/MaskedEdit.h"
+#include "links/ExtItfWnd.h"
 #include "match/RulePageRules.h"
 #include "match/RuleWnd.h"
 #include "match/SuDlg.h"
@@ -619,12 +620,13 @@ TEST_F(RulePageTest, EveryFieldHasANameForScreenReaders) {
         EXPECT_EQ(SpokenName(page->GetDlgItem(id)), name);
 }
 
-// On the configuration's rule and level pages a reader hears every control it can reach, the time arrows
-// and the grids too, by a name of its own.
-TEST_F(RuleSaveTest, EveryControlOfTheRuleAndLevelPagesTellsAScreenReaderWhatItIs) {
+// On every page of the configuration a reader hears every control it can reach, the time arrows, the grids
+// and the External page's repeated lists and buttons too, by a name of its own.
+TEST_F(RuleSaveTest, EveryControlOfEachConfigurationPageTellsAScreenReaderWhatItIs) {
     CTK_SuDlg dialog(md);
     dialog.show();
-    for (const int tab : {0, 2}) {
+    ASSERT_EQ(dialog.Tabs()->count(), 3);
+    for (int tab = 0; tab < dialog.Tabs()->count(); ++tab) {
         SCOPED_TRACE(dialog.Tabs()->tabText(tab).toStdString());
         dialog.Tabs()->setCurrentIndex(tab);
         QCoreApplication::processEvents();
@@ -635,6 +637,19 @@ TEST_F(RuleSaveTest, EveryControlOfTheRuleAndLevelPagesTellsAScreenReaderWhatItI
         grids << ReaderName(grid);
     grids.sort();
     EXPECT_EQ(grids, (QStringList{"Female levels", "Male levels"}));
+    // The External page's lists by their captions, each button with its group's.
+    const auto* external = dialog.findChild<CTK_ExtItfWnd*>();
+    ASSERT_NE(external, nullptr);
+    const std::pair<int, const char*> named[] = {
+        {CTK_ExtItfWnd::OvrSupplier, "OVR Supplier"},
+        {CTK_ExtItfWnd::IvrComm, "IVR Communication Type"},
+        {CTK_ExtItfWnd::TvgSetting, "TVG Setting"},
+        {CTK_ExtItfWnd::WtSetting, "WT Protocol Setting"},
+    };
+    for (const auto& [id, name] : named)
+        EXPECT_EQ(ReaderName(external->Item(id)).toStdString(), name);
+    const auto* open = static_cast<QPushButton*>(external->Item(CTK_ExtItfWnd::IvrOpen));
+    EXPECT_EQ(ReaderName(external->Item(CTK_ExtItfWnd::IvrOpen)), QStringLiteral("IVR ") + open->text());
 }
 
 TEST_F(RuleSaveTest, DialogShowsDefaultOnTheDivisionTabOnlyAndApplySavesTheRulePage) {
