@@ -1,6 +1,6 @@
 #include "devices/DevListDlg.h"
 
-#include "app/ReadablePlaceholder.h"
+#include "app/ReadableColours.h"
 #include "controls/CheckListCtrl.h"
 #include "platform/MessageBox.h"
 
@@ -69,6 +69,7 @@ CTK_DevListDlg::CTK_DevListDlg(QWidget* parent) : QDialog(parent) {
             m_lists[i]->header()->resizeSection(0, 80);
             m_lists[i]->header()->setStretchLastSection(true);
             m_lists[i]->setMinimumSize(300, 170);
+            ReadableSelection(*m_lists[i]);
             m_lists[i]->Init();
             column->addWidget(m_lists[i]);
 

@@ -1,8 +1,8 @@
 #include "links/LinkSetDlgs.h"
 
+#include "app/ReadableColours.h"
 #include "app/IniFiles.h"
 #include "app/MatchData.h"
-#include "app/ReadablePlaceholder.h"
 #include "links/LinkSettings.h"
 #include "links/WtApiClient.h"
 #include "platform/LinkSerialPort.h"

@@ -1,8 +1,8 @@
 #include "match/WinSelDlg.h"
 
+#include "app/ReadableColours.h"
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
-#include "app/ReadablePlaceholder.h"
 #include "match/DecisionRules.h"
 #include "match/ScoreRules.h"
 #include "platform/DebugOutput.h"

@@ -1,6 +1,8 @@
 #include "registration/ContestList.h"
 
 #include "app/ColorRef.h"
+#include "app/ReadableColours.h"
+#include "screens/OperatorLayout.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -20,8 +22,13 @@ constexpr Column kColumns[] = {
 };
 constexpr Column kTournamentTail[] = {{u"C.HMAC", 110}, {u"H.HMAC", 110}, {u"Phase", 70}};
 
-constexpr COLORREF kBlue = 0xFF0000;
-constexpr COLORREF kRed = 0x0000FF;
+COLORREF RefOf(const QColor& colour) {
+    return RGB(colour.red(), colour.green(), colour.blue());
+}
+
+// The operator screen's side colours, which read on the list's white (pure red read at 4.0:1).
+const COLORREF kBlue = RefOf(OperatorColours::Chung);
+const COLORREF kRed = RefOf(OperatorColours::Hong);
 
 } // namespace
 
@@ -34,6 +41,7 @@ CMy_ListCtrl::CMy_ListCtrl(bool team, QWidget* parent) : QTableWidget(parent), m
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(true);
+    ReadableSelection(*this);
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
@@ -155,7 +163,7 @@ void CMy_ListCtrl::MarkPending(int row, bool strikeOut) {
             font.setItalic(true);
             font.setStrikeOut(strikeOut);
             cell->setFont(font);
-            cell->setForeground(QColor(128, 128, 128));
+            cell->setForeground(kGreyInk);
             cell->setToolTip(QLatin1String(kPendingTip));
         }
 }

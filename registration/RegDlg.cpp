@@ -5,7 +5,7 @@
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/Messages.h"
-#include "app/ReadablePlaceholder.h"
+#include "app/ReadableColours.h"
 #include "app/TextConvert.h"
 #include "app/WeightDivisions.h"
 #include "controls/MaskedEdit.h"
@@ -16,6 +16,7 @@
 #include "platform/ModalLoop.h"
 #include "registration/ContestList.h"
 #include "registration/RegDlgHandle.h"
+#include "screens/OperatorLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -318,6 +319,10 @@ void CTK_RegDlg::InitControls() {
     // The caption stays the short "||" it always was; its name and tip say what it does.
     wide->setAccessibleName(QStringLiteral("Show the devices and judges"));
     wide->setToolTip(wide->accessibleName());
+    // Bold, so its two thin strokes are drawn in full black; in the regular weight they were a grey of 4.1:1.
+    QFont bold = wide->font();
+    bold.setBold(true);
+    wide->setFont(bold);
     bottom->addWidget(wide);
     bottom->addStretch(1);
     auto* close = Add(1, new QPushButton(QStringLiteral("Close"), content));
@@ -333,10 +338,10 @@ void CTK_RegDlg::InitControls() {
     InitJudgePanel(content, right);
     right->addStretch(1);
 
-    Paint(GetDlgItem(1312), QColor(0, 0, 255), Qt::white);
-    Paint(GetDlgItem(1300), QColor(0, 0, 255), Qt::white);
-    Paint(GetDlgItem(1313), QColor(255, 0, 0), Qt::white);
-    Paint(GetDlgItem(1301), QColor(255, 0, 0), Qt::white);
+    Paint(GetDlgItem(1312), OperatorColours::Chung, Qt::white);
+    Paint(GetDlgItem(1300), OperatorColours::Chung, Qt::white);
+    Paint(GetDlgItem(1313), OperatorColours::Hong, Qt::white);
+    Paint(GetDlgItem(1301), OperatorColours::Hong, Qt::white);
 }
 
 void CTK_RegDlg::InitDevicePanel(QWidget* content, QVBoxLayout* right) {
@@ -347,7 +352,7 @@ void CTK_RegDlg::InitDevicePanel(QWidget* content, QVBoxLayout* right) {
     for (int i = 0; i < 4; ++i) {
         if (i % 2 == 0) {
             auto* side = new QLabel(i == 0 ? QStringLiteral("Chung") : QStringLiteral("Hong"), devices);
-            Paint(side, i == 0 ? QColor(0, 0, 255) : QColor(255, 0, 0), Qt::white);
+            Paint(side, i == 0 ? OperatorColours::Chung : OperatorColours::Hong, Qt::white);
             dg->addWidget(side, i / 2 * 3, 0, 1, 2);
         }
         const QString device =
@@ -410,7 +415,7 @@ void CTK_RegDlg::InitTeamDevicePanel(QWidget* content, QVBoxLayout* right) {
     for (int k = 0; k < 4; ++k) {
         auto* heading = new QLabel(k < 2 ? QStringLiteral("Chung") : QStringLiteral("Hong"), devices);
         if (k % 2 == 0) {
-            Paint(heading, k == 0 ? QColor(0, 0, 255) : QColor(255, 0, 0), Qt::white);
+            Paint(heading, k == 0 ? OperatorColours::Chung : OperatorColours::Hong, Qt::white);
             dg->addWidget(heading, 0, k == 0 ? 0 : 2, 1, 2);
         } else {
             delete heading;
@@ -689,7 +694,8 @@ void CTK_RegDlg::OnPairing(bool on) {
     SendMessage(g_hMainWnd, UM_CONNECT_STATE, on ? 1 : 0, 0);
     GetDlgItem(1290)->setEnabled(!on);
     auto* button = GetDlgItem(1000);
-    Paint(button, on ? QColor(0, 0, 255) : palette().color(QPalette::Window), on ? Qt::white : Qt::black);
+    Paint(button, on ? OperatorColours::Chung : palette().color(QPalette::Window),
+          on ? Qt::white : Qt::black);
     update();
 }
 
