@@ -1,12 +1,14 @@
 #include "records/ResultBrowserDlg.h"
 
 #include "app/Messages.h"
+#include "app/ReadableColours.h"
 #include "app/VeziruduzApp.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalLoop.h"
 #include "records/EventLog.h"
 #include "records/EventLogWriter.h"
 #include "records/ResultSheetDlg.h"
+#include "screens/OperatorLayout.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -75,6 +77,7 @@ CTK_ResViewDlg::CTK_ResViewDlg(QWidget* parent) : QDialog(parent) {
         m_list->setColumnWidth(c, widths[c]);
     m_list->setColumnHidden(kKeyColumn, true); // holds the match key
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ReadableSelection(*m_list);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setShowGrid(true);
     m_list->verticalHeader()->hide();
@@ -122,11 +125,11 @@ void CTK_ResViewDlg::ShowRows(const std::vector<ResultListRow>& rows) {
         for (int c = 0; c <= kKeyColumn; ++c) {
             auto* item = new QTableWidgetItem(QString::fromStdU16String(*cells[c]));
             item->setTextAlignment(Qt::AlignCenter);
-            // Chung's name and points in blue, Hong's in red.
+            // Chung's name and points in blue, Hong's in red: the operator screen's, which read on white.
             if (c == 2 || c == 4)
-                item->setForeground(QColor(0, 0, 255));
+                item->setForeground(OperatorColours::Chung);
             else if (c == 3 || c == 5)
-                item->setForeground(QColor(255, 0, 0));
+                item->setForeground(OperatorColours::Hong);
             m_list->setItem(r, c, item);
         }
     }
@@ -202,7 +205,7 @@ void CTK_ResViewDlg::QueueDeletion(std::vector<std::string> statements, std::vec
                 QFont font = cell->font();
                 font.setStrikeOut(true);
                 cell->setFont(font);
-                cell->setForeground(QColor(128, 128, 128));
+                cell->setForeground(kGreyInk);
                 cell->setToolTip(QStringLiteral("Waiting for the local database"));
             }
     }

@@ -5,6 +5,7 @@
 #include "app/VeziruduzApp.h"
 #include "records/PrintFlow.h"
 #include "records/ResultSheet.h"
+#include "screens/OperatorLayout.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -47,8 +48,10 @@ CTK_ResDlg::CTK_ResDlg(QWidget* parent) : QDialog(parent) {
         total->setMinimumSize(90, 50);
         total->setAutoFillBackground(true);
         QPalette colours = total->palette();
-        colours.setColor(QPalette::Window, id == IDC_CHUNG_TOTAL ? QColor(0, 0, 255) : QColor(255, 0, 0));
-        colours.setColor(QPalette::WindowText, Qt::white);
+        colours.setColor(QPalette::Window,
+                         id == IDC_CHUNG_TOTAL ? OperatorColours::Chung : OperatorColours::Hong);
+        colours.setColor(QPalette::WindowText,
+                         Qt::white); // the operator screen's side colours, on which white reads
         total->setPalette(colours);
         players->addWidget(total, 3, id == IDC_CHUNG_TOTAL ? 0 : 2, Qt::AlignHCenter);
     }

@@ -11,6 +11,7 @@
 #include "records/ResultSheetDlg.h"
 #include "screens/OperatorLayout.h"
 #include "tests/platform/EventPump.h"
+#include "tests/support/DialogContrast.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
@@ -103,8 +104,8 @@ TEST_F(ResultDialogs, BrowserOpensOnTheNewestMatch) {
     Browser browser;
     EXPECT_EQ(Keys(browser.List()), (std::vector<std::string>{"K21"}));
     EXPECT_EQ(browser.List()->item(0, 7)->text().toStdString(), "05/07-08:15");
-    EXPECT_EQ(browser.List()->item(0, 2)->foreground().color(), QColor(0, 0, 255));
-    EXPECT_EQ(browser.List()->item(0, 5)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(browser.List()->item(0, 2)->foreground().color(), OperatorColours::Chung);
+    EXPECT_EQ(browser.List()->item(0, 5)->foreground().color(), OperatorColours::Hong);
     EXPECT_EQ(browser.List()->item(0, 6)->foreground().style(),
               Qt::NoBrush); // other cells in the default black
     EXPECT_FALSE(browser.Criterion2()->isEnabled());
@@ -369,6 +370,47 @@ TEST_F(ResultDialogs, ThePreviewOutlivesTheDialogsAndTheCloseAsksAgainWhenTheLas
     EXPECT_EQ(g_pMatchData->bCloseNoAsk, 1);
     delete window;
     EXPECT_EQ(g_pMatchData->bCloseNoAsk, 0);
+}
+
+// Every text of the result browser and of the result sheet reads at 4.5:1 or more against what is behind it:
+// the browser as it opens, with every match listed and one selected, with both criteria on, and with a
+// deletion waiting for the database; the sheet of a match.
+TEST_F(ResultDialogs, EveryTextReadsInEachState) {
+    const auto check = [](const char* state, QWidget& dialog) {
+        SCOPED_TRACE(state);
+        dialog.show();
+        QCoreApplication::processEvents();
+        for (const std::string& text : UnreadableTexts(dialog))
+            ADD_FAILURE() << text;
+    };
+    {
+        Browser browser;
+        check("the browser as it opens", browser);
+        browser.OnSearch();
+        browser.List()->selectRow(1);
+        check("every match listed, one selected", browser);
+        browser.Criterion1()->setCurrentIndex(1);
+        browser.Value1()->setText(QStringLiteral("12"));
+        check("both criteria on", browser);
+    }
+    {
+        Browser browser;
+        browser.OnSearch();
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(home.file("Vevuvurer.edi").c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        browser.List()->selectRow(2);
+        browser.OnDeleteSelected();
+        browser.List()->clearSelection();
+        check("a deletion waiting for the database", browser);
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        ASSERT_TRUE(pumpUntil([&] { return browser.PendingDeletions() == 0; }));
+    }
+    CTK_ResDlg sheet;
+    sheet.SetMatch(u"1", u"007", u"K07");
+    ASSERT_TRUE(sheet.OnInitDialog());
+    check("the sheet of a match", sheet);
 }
 
 } // namespace
