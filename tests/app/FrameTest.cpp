@@ -10,13 +10,17 @@
 #include "records/TournamentWriter.h"
 #include "screens/OperatorLayout.h"
 #include "tests/platform/EventPump.h"
+#include "tests/support/DialogContrast.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTimer>
@@ -256,6 +260,51 @@ TEST_F(FrameTest, AsksBeforeClosingUnlessTold) {
             EXPECT_EQ(boxes[0].flags, MB_YESNO | MB_ICONQUESTION);
         }
     }
+}
+
+// The close question and the program's boxes as the operator sees them, drawn by the real box: every text
+// reads at 4.5:1 or more with each icon, and in the notice that takes no answer.
+TEST_F(FrameTest, TheCloseQuestionAndTheBoxesReadWell) {
+    monitors.setLayout({Primary(1920, 1080)});
+    CMainFrame frame(monitors);
+    frame.OnCreate();
+    frame.show();
+    g_pMatchData->bCloseNoAsk = 0;
+    platform::Prompter* const scripted = platform::setPrompter(nullptr);
+    std::vector<std::string> unreadable;
+    const auto measure = [&](QMessageBox& box) {
+        EXPECT_GE(ShownTexts(box).size(), 2u) << "the text and a button at least";
+        for (const std::string& text : UnreadableTexts(box))
+            unreadable.push_back(box.text().left(30).toStdString() + ": " + text);
+    };
+    // Measures the box once its loop runs, then answers it with No or OK.
+    const auto measureAndAnswer = [&] {
+        QTimer::singleShot(0, &frame, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            measure(*box);
+            QAbstractButton* answer = box->button(QMessageBox::No);
+            (answer ? answer : box->button(QMessageBox::Ok))->click();
+        });
+    };
+    measureAndAnswer();
+    EXPECT_FALSE(frame.close());
+    for (const UINT flags : {MB_OK, MB_OK | MB_ICONERROR, MB_OK | MB_ICONWARNING,
+                             MB_YESNO | MB_ICONINFORMATION, MB_YESNO | MB_ICONQUESTION}) {
+        measureAndAnswer();
+        MessageBox(frame.view()->GetSafeHwnd(), u"Please select one winner of this round!", u"Information",
+                   flags);
+    }
+    ShowNoticeBox(frame.view()->GetSafeHwnd(), u"The video replay decision was not applied: not six tokens.");
+    QMessageBox* notice = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            notice = box;
+    ASSERT_NE(notice, nullptr);
+    measure(*notice);
+    notice->close();
+    platform::setPrompter(scripted);
+    EXPECT_EQ(unreadable, std::vector<std::string>{});
 }
 
 // Writes the results database has not taken are kept for the next start, and the close question says so

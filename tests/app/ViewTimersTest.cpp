@@ -4,6 +4,7 @@
 #include "app/Timers.h"
 #include "platform/TickSource.h"
 #include "screens/OperatorLayout.h"
+#include "tests/support/DialogContrast.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestCourt.h"
@@ -148,6 +149,21 @@ TEST_F(ViewTimersTest, OneShotDelaysClearTheirFlagAndStop) {
     TickOnce(TIMER_OPERATOR_NOTICE, 5000);
     EXPECT_FALSE(view->Static(OperatorIds::OperatorNotice)->isVisibleTo(view.get()));
     EXPECT_FALSE(clock.isArmed(hwnd, TIMER_OPERATOR_NOTICE));
+}
+
+// The notices the operator screen shows in a line of their own read at 4.5:1 or more: why a press changed
+// nothing, and the WT server's documents waiting.
+TEST_F(ViewTimersTest, TheNoticeLinesReadWell) {
+    view->ShowOperatorNotice(u"The clock runs: stop it to change a score.");
+    auto* delivery = view->findChild<QLabel*>(QStringLiteral("WtDeliveryNotice"));
+    ASSERT_NE(delivery, nullptr);
+    delivery->setText(QStringLiteral("WT server: 3 document(s) waiting to be delivered"));
+    delivery->show();
+    for (QLabel* notice : {view->Static(OperatorIds::OperatorNotice), delivery}) {
+        SCOPED_TRACE(notice->text().toStdString());
+        ASSERT_EQ(ShownTexts(*notice).size(), 1u);
+        EXPECT_EQ(UnreadableTexts(*notice), std::vector<std::string>{});
+    }
 }
 
 TEST_F(ViewTimersTest, RoundResultOpensOnlyForARegularRoundOfTheRoundWinSystem) {

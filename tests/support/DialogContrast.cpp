@@ -296,6 +296,7 @@ private:
 
 std::vector<ShownText> ShownTexts(QWidget& window) {
     Collector collector(window);
+    collector.Add(window); // a label or a button measured on its own
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         if (w->isVisibleTo(&window) && w->isEnabled())
             collector.Add(*w);

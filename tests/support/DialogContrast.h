@@ -17,8 +17,9 @@ struct ShownText {
     QRect box;     // in the window: the text and a little of its own background, no borders or icons
 };
 
-// The texts the window shows on enabled controls. A control that is off (disabled, or a list item that is)
-// is plainly unavailable and left out, as the accessibility guidelines exempt inactive controls.
+// The texts the window (a dialog, or one control on its own) shows on enabled controls. A control that is off
+// (disabled, or a list item that is) is plainly unavailable and left out, as the accessibility guidelines
+// exempt inactive controls.
 std::vector<ShownText> ShownTexts(QWidget& window);
 
 // Each shown text that reads under `least`, as "where: ratio". The keyboard focus is taken off the window
