@@ -32,13 +32,18 @@ QColor LitColour(int id) {
     if (id == 1340 || id == 1338 || id == 1363 || id == 1362)
         return {210, 30, 30};
     if (id >= kJudgeTiles && id < kJudgeTiles + 3)
-        return {40, 170, 70};
+        return {30, 125, 50}; // dark enough for white text
     if (id >= kPunchTiles && id < kPunchTiles + 2)
         return {220, 170, 20};
     for (int j = 0; j < kJudges; ++j)
         if (id >= kChungButtons[j] && id < kChungButtons[j] + 3)
             return {30, 91, 215};
     return {210, 30, 30};
+}
+
+// The text of a lit tile: white, but black on the punch tiles' amber, which no white text reads on.
+QColor LitInk(int id) {
+    return id >= kPunchTiles && id < kPunchTiles + 2 ? Qt::black : Qt::white;
 }
 
 } // namespace
@@ -145,7 +150,7 @@ void PssTestScreen::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(lit ? Qt::white : QColor(90, 90, 90), 2));
         painter.setBrush(lit ? LitColour(tile.id) : QColor(40, 40, 40));
         painter.drawRoundedRect(r, 8 * sx, 8 * sy);
-        painter.setPen(lit ? Qt::white : QColor(150, 150, 150));
+        painter.setPen(lit ? LitInk(tile.id) : QColor(150, 150, 150));
         // Long captions shrink to their tile.
         const QString text = Text(m_board, tile);
         QFont fitted = font;

@@ -1,7 +1,9 @@
 // Every text of the operator's match and configuration dialogs reads at 4.5:1 or more against what is behind
 // it, in each state the dialog shows: each side and a draw, each superiority box ticked, each page.
 #include "app/MatchData.h"
+#include "app/Messages.h"
 #include "app/WeightDivisions.h"
+#include "devices/PssTestDlg.h"
 #include "links/LinkSetDlgs.h"
 #include "match/DecisionRules.h"
 #include "match/RoundResultDlg.h"
@@ -12,6 +14,7 @@
 #include "tests/match/DialogHelpers.h"
 #include "tests/match/RecordingView.h"
 #include "tests/support/DialogContrast.h"
+#include "tests/support/TextContrast.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -105,6 +108,39 @@ TEST_F(DialogTextContrastTest, EveryTextReadsInEachState) {
         Pump();
         for (const std::string& text : UnreadableTexts(*dialog))
             ADD_FAILURE() << text;
+    }
+}
+
+// The operator's copy of the equipment test: each tile's caption or value reads at 4.5:1 or more on the
+// tile, unlit and lit (every sensor, the punch sensors and every judge's buttons pressed), and so do its
+// buttons.
+TEST_F(DialogTextContrastTest, TheEquipmentTestTilesRead) {
+    md->bUsePunch = 1;
+    md->nJudgeNumber = 3;
+    CTK_PssTestDlg_Op screen(0);
+    screen.show();
+    Pump();
+    for (const bool lit : {false, true}) {
+        SCOPED_TRACE(lit ? "lit" : "unlit");
+        if (lit) {
+            const std::pair<int, const char*> updates[] = {{0, "25"},   {1, "30"},   {2, "41"},   {3, "12"},
+                                                           {23, "17"},  {24, "9"},   {20, "1,5"}, {20, "2,6"},
+                                                           {20, "3,7"}, {21, "1,5"}, {21, "2,6"}, {21, "3,7"},
+                                                           {22, "1,5"}, {22, "2,6"}, {22, "3,7"}};
+            for (const auto& [tile, text] : updates)
+                SendMessage(screen.GetSafeHwnd(), UM_PSS_TEST_UPDATE, tile, reinterpret_cast<LPARAM>(text));
+            Pump();
+        }
+        const QImage shot = screen.grab().toImage();
+        for (const PssTestScreen::Tile& tile : PssTestScreen::Tiles(true)) {
+            ASSERT_EQ(PssTestScreen::Lit(screen.Board(), tile.id), lit) << tile.id;
+            // The 1920 x 1080 design drawn at half size; inside the tile's rounded frame.
+            const QRect placed(tile.rect.x() / 2, tile.rect.y() / 2, tile.rect.width() / 2,
+                               tile.rect.height() / 2);
+            EXPECT_GE(InkContrast(shot, placed.adjusted(6, 6, -6, -6)), 4.5)
+                << PssTestScreen::Text(screen.Board(), tile).toStdString() << " (" << tile.id << ")";
+        }
+        EXPECT_EQ(UnreadableTexts(screen), std::vector<std::string>{});
     }
 }
 
