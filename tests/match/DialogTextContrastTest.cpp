@@ -4,18 +4,20 @@
 #include "app/Messages.h"
 #include "app/WeightDivisions.h"
 #include "devices/PssTestDlg.h"
+#include "links/ExtItfWnd.h"
 #include "links/LinkSetDlgs.h"
 #include "match/DecisionRules.h"
 #include "match/RoundResultDlg.h"
 #include "match/RoundResultRules.h"
+#include "match/RuleWnd.h"
 #include "match/SuDlg.h"
 #include "match/WinSelDlg.h"
-#include "match/WinnerDisplayDlg.h"
 #include "tests/match/DialogHelpers.h"
 #include "tests/match/RecordingView.h"
 #include "tests/support/DialogContrast.h"
 #include "tests/support/TextContrast.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QTabWidget>
@@ -24,6 +26,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -64,16 +67,19 @@ QWidget* RoundResult(int winner, int tick) {
     return dialog;
 }
 
-QWidget* Configuration(MatchData& md, int page, bool linked = false) {
+CTK_SuDlg* Configuration(MatchData& md, int page, bool linked = false) {
     md.bReceiverVerOk = linked;
     auto* dialog = new CTK_SuDlg(&md);
     dialog->Tabs()->setCurrentIndex(page);
     return dialog;
 }
 
-QWidget* WinnerDisplay(MatchData& md, int side) {
-    md.nWinSide = side;
-    return new CTK_WinDispDlg_OP(nullptr);
+// The page with every choice it offers ticked, so its dependent controls are on.
+QWidget* ConfigurationAllOn(MatchData& md, int page, std::initializer_list<int> boxes) {
+    CTK_SuDlg* dialog = Configuration(md, page);
+    for (const int id : boxes) // the pages' ids overlap: each is looked for on its own page
+        Child<QAbstractButton>(*dialog->Tabs()->currentWidget(), id)->click();
+    return dialog;
 }
 
 TEST_F(DialogTextContrastTest, EveryTextReadsInEachState) {
@@ -88,13 +94,20 @@ TEST_F(DialogTextContrastTest, EveryTextReadsInEachState) {
          [](MatchData&) { return new CTK_WinSelDlg(1, DecisionRules::kNoProposal, nullptr); }},
         {"winner selection, a proposal the list lacks",
          [](MatchData&) { return new CTK_WinSelDlg(1, 99, nullptr); }},
-        {"operator's winner display, Chung", [](MatchData& md) { return WinnerDisplay(md, 0); }},
-        {"operator's winner display, Hong", [](MatchData& md) { return WinnerDisplay(md, 1); }},
-        {"operator's winner display, a draw", [](MatchData& md) { return WinnerDisplay(md, 3); }},
         {"configuration, rule page", [](MatchData& md) { return Configuration(md, 0); }},
         {"configuration, rule page, the receiver linked",
          [](MatchData& md) { return Configuration(md, 0, true); }},
+        {"configuration, rule page, a team with both point rules",
+         [](MatchData& md) {
+             return ConfigurationAllOn(md, 0,
+                                       {CTK_RuleWnd::IDC_TYPE_TEAM, CTK_RuleWnd::IDC_USE_POINT_GAP,
+                                        CTK_RuleWnd::IDC_USE_POINT_CEIL});
+         }},
         {"configuration, external page", [](MatchData& md) { return Configuration(md, 1); }},
+        {"configuration, external page, pre-registration and the WT protocol on",
+         [](MatchData& md) {
+             return ConfigurationAllOn(md, 1, {CTK_ExtItfWnd::PreRegCheck, CTK_ExtItfWnd::UseWtCheck});
+         }},
         {"configuration, division page", [](MatchData& md) { return Configuration(md, 2); }},
         {"serial link settings", [](MatchData& md) { return new CTK_SerialSetDlg(&md, 0); }},
         {"TCP link settings", [](MatchData& md) { return new CTK_TcpUdpSetDlg(&md, 0, 1); }},
