@@ -24,10 +24,11 @@ class XServer {
 public:
     XServer() {
         // -displayfd 1: the server writes its display number to standard output once it takes clients.
+        // -terminate: it ends when its last client leaves, so it does not outlive a test that went.
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                         QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
+                        QStringLiteral("tcp"), QStringLiteral("-terminate")});
         if (!m_server.waitForStarted(30000)) {
             m_why = QStringLiteral("Xvfb did not start (%1); scripts/setup installs it")
                         .arg(m_server.errorString());
@@ -83,11 +84,12 @@ TEST(MaskedEditSelection, AMiddleClickPastesTheSelectionThatFitsTheMaskAndRefuse
     };
     const XServer x;
     ASSERT_TRUE(x.Running()) << x.Why();
+    // The selection's owner, a client of the server from the first case to the last.
+    QProcess owner;
+    x.Start(owner, QStringLiteral(SELECTION_PASTE_PROBE), {QStringLiteral("own")});
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.selection << " into " << c.mask);
-        QProcess owner;
-        x.Start(owner, QStringLiteral(SELECTION_PASTE_PROBE),
-                {QStringLiteral("own"), QString::fromUtf8(c.selection)});
+        owner.write(QByteArray(c.selection) + '\n');
         ASSERT_EQ(NextLine(owner), "owning");
         QProcess edit;
         x.Start(edit, QStringLiteral(SELECTION_PASTE_PROBE),
@@ -107,9 +109,10 @@ TEST(MaskedEditSelection, AMiddleClickPastesTheSelectionThatFitsTheMaskAndRefuse
                   "shown [" + std::string(c.shown) + "] refused " + std::to_string(c.refused));
         EXPECT_TRUE(edit.waitForFinished(60000));
         EXPECT_EQ(edit.exitCode(), 0);
-        owner.terminate();
-        owner.waitForFinished(10000);
     }
+    owner.closeWriteChannel();
+    EXPECT_TRUE(owner.waitForFinished(60000));
+    EXPECT_EQ(owner.exitCode(), 0);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // A program for the middle-click paste of the masked edit on a real window system, where the selection is
 // owned by another program and a middle click comes from the pointer:
-//     selection_paste_probe own TEXT         owns the selection with TEXT and waits to be ended
+//     selection_paste_probe own              owns the selection with each line it reads, until its input ends
 //     selection_paste_probe edit MASK TEXT   shows a masked edit and, after one middle click, says what it
 //                                            shows and how many keys it refused
 // Each says on standard output when it is ready ("owning", "click X Y": where to click, on the screen).
@@ -15,7 +15,12 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <deque>
 #include <functional>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -52,17 +57,45 @@ int main(int argc, char** argv) {
                      qPrintable(QGuiApplication::platformName()));
         return 3;
     }
-    if (args.size() == 3 && args[1] == QLatin1String("own")) {
-        clipboard->setText(args[2], QClipboard::Selection);
-        if (!WaitFor([clipboard] { return clipboard->ownsSelection(); })) {
-            std::fprintf(stderr, "the selection was not taken\n");
-            return 4;
-        }
-        Say(QStringLiteral("owning"));
-        return app.exec(); // the test ends it
+    if (args.size() == 2 && args[1] == QLatin1String("own")) {
+        // Ends with its input, so it does not outlive a test that went: and with it, as the last client,
+        // the test's X server. The lines are read on a thread of their own (the read waits) and taken on
+        // this one.
+        std::mutex lock;
+        std::deque<std::string> lines; // guarded by lock
+        bool ended = false;            // guarded by lock
+        std::thread input([&] {
+            for (std::string line; std::getline(std::cin, line);) {
+                const std::lock_guard<std::mutex> hold(lock);
+                lines.push_back(line);
+            }
+            const std::lock_guard<std::mutex> hold(lock);
+            ended = true;
+        });
+        QTimer take;
+        QObject::connect(&take, &QTimer::timeout, &app, [&] {
+            std::unique_lock<std::mutex> hold(lock);
+            if (lines.empty()) {
+                if (ended)
+                    QCoreApplication::quit();
+                return;
+            }
+            const QString text = QString::fromStdString(lines.front());
+            lines.pop_front();
+            hold.unlock();
+            clipboard->setText(text, QClipboard::Selection);
+            if (WaitFor([clipboard] { return clipboard->ownsSelection(); }))
+                Say(QStringLiteral("owning"));
+            else
+                std::fprintf(stderr, "the selection was not taken\n");
+        });
+        take.start(20);
+        const int status = app.exec();
+        input.join();
+        return status;
     }
     if (args.size() != 4 || args[1] != QLatin1String("edit")) {
-        std::fprintf(stderr, "usage: selection_paste_probe own TEXT | edit MASK TEXT\n");
+        std::fprintf(stderr, "usage: selection_paste_probe own | edit MASK TEXT\n");
         return 2;
     }
     CountingEdit edit;
