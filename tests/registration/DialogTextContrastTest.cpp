@@ -1,6 +1,7 @@
 // Every text of the registration dialogs and of the dialogs they open reads at 4.5:1 or more against what is
 // behind it, in each state the operator sees: narrow and wide, contests listed, one selected, rows waiting
-// for the local database, paired protectors and wired judges, the start option and the game load ticked.
+// for the local database, paired protectors and wired judges, the start option and the game load ticked;
+// and the device lists, the pairing progress and the device simulator.
 #include "registration/RegDlg.h"
 #include "registration/RegDlgTeam.h"
 
@@ -13,6 +14,7 @@
 #include "controls/CheckListCtrl.h"
 #include "devices/DevListDlg.h"
 #include "devices/DeviceLists.h"
+#include "devices/SimDlg.h"
 #include "records/EventLogWriter.h"
 #include "registration/ContestList.h"
 #include "registration/RegDlgHandle.h"
@@ -149,6 +151,7 @@ TEST_F(DialogTextContrastTest, EveryTextReadsInEachState) {
              return dialog;
          }},
         {"pairing progress", [](MatchData&) { return new CTK_ProgDlg; }},
+        {"device simulator", [](MatchData&) { return new CTK_SimDlg; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
