@@ -4,6 +4,7 @@
 #include "app/FileWriter.h"
 #include "app/MainFrame.h"
 #include "app/Monitors.h"
+#include "app/ReadableColours.h"
 #include "links/WtApiClient.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
@@ -40,6 +41,7 @@ CVeziruduzApp::~CVeziruduzApp() {
 }
 
 BOOL CVeziruduzApp::InitInstance() {
+    UseReadableColours(); // before the first box or window
     // A socket write to a vanished peer must fail with an error, not end the process.
     if (!platform::ignoreBrokenPipe()) {
         MessageBox(HWND{0}, u"Socket Initialization Error!", u"Veziruduz", MB_OK | MB_ICONERROR);

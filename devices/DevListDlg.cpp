@@ -1,6 +1,5 @@
 #include "devices/DevListDlg.h"
 
-#include "app/ReadableColours.h"
 #include "controls/CheckListCtrl.h"
 #include "platform/MessageBox.h"
 
@@ -49,7 +48,6 @@ CTK_DevListDlg::CTK_DevListDlg(QWidget* parent) : QDialog(parent) {
             m_edits[i]->setObjectName(QString::number(ids.edit));
             m_edits[i]->setMaxLength(32);
             m_edits[i]->setPlaceholderText(QStringLiteral("16 hexadecimal digits"));
-            ReadablePlaceholder(*m_edits[i]);
             m_edits[i]->installEventFilter(this);
             m_add[i] = new QPushButton(QStringLiteral("Add"), group);
             m_add[i]->setObjectName(QString::number(ids.add));
@@ -69,7 +67,6 @@ CTK_DevListDlg::CTK_DevListDlg(QWidget* parent) : QDialog(parent) {
             m_lists[i]->header()->resizeSection(0, 80);
             m_lists[i]->header()->setStretchLastSection(true);
             m_lists[i]->setMinimumSize(300, 170);
-            ReadableSelection(*m_lists[i]);
             m_lists[i]->Init();
             column->addWidget(m_lists[i]);
 

@@ -1,6 +1,5 @@
 #include "links/LinkSetDlgs.h"
 
-#include "app/ReadableColours.h"
 #include "app/IniFiles.h"
 #include "app/MatchData.h"
 #include "links/LinkSettings.h"
@@ -146,7 +145,6 @@ CTK_TcpUdpSetDlg::CTK_TcpUdpSetDlg(MatchData* md, int kind, int transport, QWidg
     address->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{1,3}(\\.[0-9]{1,3}){0,3}\\.?")), address));
     address->setPlaceholderText(QStringLiteral("192.168.0.10"));
-    ReadablePlaceholder(*address);
     addEdit(Tx, TxLabel, "TX", 1)
         ->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{1,5}"), this));
     addEdit(Rx, RxLabel, "RX", 2)

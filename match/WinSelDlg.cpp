@@ -1,6 +1,5 @@
 #include "match/WinSelDlg.h"
 
-#include "app/ReadableColours.h"
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "match/DecisionRules.h"
@@ -65,7 +64,6 @@ CTK_WinSelDlg::CTK_WinSelDlg(int side, int proposedKind, QWidget* parent)
                 QStringLiteral("The proposed decision (%1) is not in this list: please choose one.")
                     .arg(QString::fromLatin1(DecisionRules::DecisionCodeText(proposedKind, 0))));
         m_list->setPlaceholderText(QStringLiteral("Choose the decision"));
-        ReadablePlaceholder(*m_list);
     }
     m_note->setVisible(preselected < 0 && proposed);
 

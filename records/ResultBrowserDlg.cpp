@@ -77,7 +77,6 @@ CTK_ResViewDlg::CTK_ResViewDlg(QWidget* parent) : QDialog(parent) {
         m_list->setColumnWidth(c, widths[c]);
     m_list->setColumnHidden(kKeyColumn, true); // holds the match key
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ReadableSelection(*m_list);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setShowGrid(true);
     m_list->verticalHeader()->hide();

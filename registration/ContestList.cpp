@@ -41,7 +41,6 @@ CMy_ListCtrl::CMy_ListCtrl(bool team, QWidget* parent) : QTableWidget(parent), m
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(true);
-    ReadableSelection(*this);
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);

@@ -5,7 +5,6 @@
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/Messages.h"
-#include "app/ReadableColours.h"
 #include "app/TextConvert.h"
 #include "app/WeightDivisions.h"
 #include "controls/MaskedEdit.h"
@@ -255,11 +254,8 @@ void CTK_RegDlg::InitControls() {
     fg->addLayout(NationField(form, Add(1307, Named(new QComboBox(form), QStringLiteral("Hong nation")))), 6,
                   2);
     fg->addWidget(Add(1305, Named(new QLineEdit(form), QStringLiteral("Hong team"))), 6, 3);
-    for (const int team : {1303, 1305}) {
-        auto* edit = static_cast<QLineEdit*>(GetDlgItem(team));
-        edit->setPlaceholderText(QStringLiteral("Team"));
-        ReadablePlaceholder(*edit);
-    }
+    static_cast<QLineEdit*>(GetDlgItem(1303))->setPlaceholderText(QStringLiteral("Team"));
+    static_cast<QLineEdit*>(GetDlgItem(1305))->setPlaceholderText(QStringLiteral("Team"));
     auto* save = Add(1310, new QPushButton(QStringLiteral("Registration"), form));
     fg->addWidget(save, 7, 3);
     left->addWidget(form);

@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen configuration-shots OUTDIR
 #include "app/AppGlobals.h"
 #include "app/MatchData.h"
+#include "app/ReadableColours.h"
 #include "app/RuleSettings.h"
 #include "app/WeightDivisions.h"
 #include "controls/CheckListCtrl.h"
@@ -24,6 +25,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    UseReadableColours(); // the program's palette, as its start sets it
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir home;
     QDir(home.path()).mkpath(QStringLiteral("ini"));

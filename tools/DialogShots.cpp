@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
+#include "app/ReadableColours.h"
 #include "match/RoundResultDlg.h"
 #include "match/VideoReplayDlg.h"
 #include "match/WinSelDlg.h"
@@ -56,6 +57,7 @@ void SampleMatch(MatchData& md) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    UseReadableColours(); // the program's palette, as its start sets it
     if (argc < 2) {
         std::fprintf(stderr, "usage: dialog-shots FOLDER\n");
         return 2;

@@ -3,6 +3,7 @@
 // same table printed to a PDF file. Both go to the folder given (default: the current folder).
 //
 //   QT_QPA_PLATFORM=offscreen grid-shots OUTDIR
+#include "app/ReadableColours.h"
 #include "controls/DataGrid.h"
 #include "controls/ImageList.h"
 
@@ -78,6 +79,7 @@ void Fill(CDataGrid& grid) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    UseReadableColours(); // the program's palette, as its start sets it
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
 
     CImageList images(16, 16);

@@ -2,6 +2,7 @@
 // their look can be checked: link-screens OUTPUT_FOLDER. Uses a fresh program folder of its own.
 #include "app/AppGlobals.h"
 #include "app/MatchData.h"
+#include "app/ReadableColours.h"
 #include "links/ExtItfWnd.h"
 #include "links/LinkSetDlgs.h"
 #include "links/Transport.h"
@@ -17,6 +18,7 @@
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    UseReadableColours(); // the program's palette, as its start sets it
     if (argc < 2) {
         std::fputs("usage: link-screens OUTPUT_FOLDER\n", stderr);
         return 2;

@@ -12,6 +12,7 @@
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/MyListCtrl.h"
+#include "app/ReadableColours.h"
 #include "controls/AnimatedPicture.h"
 #include "screens/ExtIvrScrDlg.h"
 #include "screens/ExtScrDlg.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("BELVANTA_RECEIVER", "/nonexistent/belvanta-screenshot-receiver");
     QApplication app(argc, argv);
+    UseReadableColours(); // the program's palette, as its start sets it
     if (argc != 2) {
         std::fprintf(stderr, "usage: operator-screenshots FOLDER\n");
         return 2;

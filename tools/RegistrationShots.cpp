@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/MatchData.h"
 #include "app/NationTable.h"
+#include "app/ReadableColours.h"
 #include "app/WeightDivisions.h"
 #include "devices/DevErrDlg.h"
 #include "devices/SimDlg.h"
@@ -40,6 +41,7 @@ bool Save(QWidget& w, const QString& path) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    UseReadableColours(); // the program's palette, as its start sets it
     if (argc != 3) {
         std::fprintf(stderr, "usage: registration-shots PROGRAM_FOLDER OUTPUT_FOLDER\n");
         return 2;

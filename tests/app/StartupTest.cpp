@@ -4,11 +4,18 @@
 #include "app/VeziruduzApp.h"
 #include "platform/SingleInstance.h"
 #include "tests/platform/EventPump.h"
+#include "tests/support/DialogContrast.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TempHome.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include <QTemporaryDir>
 
@@ -59,6 +66,32 @@ TEST_F(StartupTest, StartsWithTheDatabaseOpenAndShowsTheMainWindow) {
     EXPECT_NE(g_pMatchData, nullptr);
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_EQ(g_pMatchData, nullptr);
+}
+
+// The start sets the program's palette before any window: a drop-down list's selected row and a field's
+// placeholder, which the style alone draws at about 4:1, read at 4.5:1 or more in every dialog.
+TEST_F(StartupTest, SelectionsAndPlaceholdersReadOnceStarted) {
+    makeDatabase();
+    // A dialog with a drop-down list and a field showing its placeholder.
+    const auto unreadable = [] {
+        QDialog dialog;
+        auto* choices = new QComboBox(&dialog);
+        choices->addItems({QStringLiteral("(SUP) Superiority"), QStringLiteral("(PTF) Final Score")});
+        auto* field = new QLineEdit(&dialog);
+        field->setPlaceholderText(QStringLiteral("16 hexadecimal digits"));
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(choices);
+        layout->addWidget(field);
+        dialog.show();
+        return UnreadableTexts(dialog);
+    };
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    EXPECT_EQ(unreadable().size(), 2u) << "the style's own selection and placeholder";
+
+    CVeziruduzApp app;
+    ASSERT_EQ(app.InitInstance(), TRUE);
+    EXPECT_EQ(unreadable(), std::vector<std::string>{});
+    EXPECT_EQ(app.ExitInstance(), 0);
 }
 
 TEST_F(StartupTest, TerminationSignalClosesTheMainWindowWithoutAsking) {

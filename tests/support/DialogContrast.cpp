@@ -304,18 +304,37 @@ std::vector<ShownText> ShownTexts(QWidget& window) {
     return collector.texts;
 }
 
-std::vector<std::string> UnreadableTexts(QWidget& window, double least) {
+namespace {
+
+void Measure(QWidget& window, double least, const QString& prefix, std::vector<std::string>& unreadable) {
     if (QWidget* focus = window.focusWidget())
         focus->clearFocus();
     const QImage shot = window.grab().toImage();
-    std::vector<std::string> unreadable;
     for (const ShownText& text : ShownTexts(window)) {
         const double ratio = InkContrast(shot, text.box);
         if (ratio < least) {
             char figure[16];
             std::snprintf(figure, sizeof figure, "%.2f", ratio);
-            unreadable.push_back(text.where.toStdString() + ": " + figure + ":1");
+            unreadable.push_back((prefix + text.where).toStdString() + ": " + figure + ":1");
         }
+    }
+}
+
+} // namespace
+
+std::vector<std::string> UnreadableTexts(QWidget& window, double least) {
+    std::vector<std::string> unreadable;
+    Measure(window, least, {}, unreadable);
+    // Each drop-down list as the operator opens it, its current row selected.
+    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+        if (!combo->isVisibleTo(&window) || !combo->isEnabled() || combo->count() == 0)
+            continue;
+        combo->showPopup();
+        QWidget* list = combo->view()->window();
+        if (list->isVisible())
+            Measure(*list, least, Where(*combo, QStringLiteral("open list")) + QStringLiteral(": "),
+                    unreadable);
+        combo->hidePopup();
     }
     return unreadable;
 }

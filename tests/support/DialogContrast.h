@@ -22,6 +22,7 @@ struct ShownText {
 // exempt inactive controls.
 std::vector<ShownText> ShownTexts(QWidget& window);
 
-// Each shown text that reads under `least`, as "where: ratio". The keyboard focus is taken off the window
-// first: a focus frame is not text, and drawn round a text it would stand as its background.
+// Each shown text that reads under `least`, as "where: ratio", the lists of the window's combo boxes opened
+// too. The keyboard focus is taken off the window first: a focus frame is not text, and drawn round a text
+// it would stand as its background.
 std::vector<std::string> UnreadableTexts(QWidget& window, double least = 4.5);
