@@ -4,11 +4,9 @@
 #include "match/VideoReplayDlgRules.h"
 #include "tests/match/DialogHelpers.h"
 #include "tests/match/RecordingView.h"
-#include "tests/support/TextContrast.h"
+#include "tests/support/DialogContrast.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -237,18 +235,8 @@ TEST_F(VideoReplayDlgTest, EveryTextReadsForEachRequesterAndChoice) {
                 for (const int id :
                      {side, int(kTrunkButton), int(CTK_IVRDlg::IDC_ADD), int(CTK_IVRDlg::IDC_ACCEPT)})
                     Click(*dlg, id);
-                const QImage shot = dlg->grab().toImage();
-                for (QWidget* w : dlg->findChildren<QWidget*>()) {
-                    const auto* label = qobject_cast<QLabel*>(w);
-                    const auto* button = qobject_cast<QAbstractButton*>(w);
-                    if ((!label && !button) || !w->isVisible() || !w->isEnabled())
-                        continue;
-                    if ((label ? label->text() : button->text()).trimmed().isEmpty())
-                        continue;
-                    const QRect box = QRect(w->mapTo(dlg, QPoint(0, 0)), w->size()).adjusted(3, 3, -3, -3);
-                    EXPECT_GE(InkContrast(shot, box), 4.5)
-                        << (label ? label->text() : button->text()).toStdString();
-                }
+                for (const std::string& text : UnreadableTexts(*dlg))
+                    ADD_FAILURE() << text;
                 prompter.answer(IDYES);
                 Click(*dlg, CTK_IVRDlg::IDC_CLOSE);
                 Pump();
