@@ -158,6 +158,8 @@ public:
     void ShowClockMs(int ms);
     void ShowClockSeconds(int seconds);
     void ShowClock(int seconds, int ms); // the static gets the ms text, m_strClockText the seconds text
+    // A step of the running clock in its last ten seconds: as ShowClock, at most once a display frame.
+    void ShowRunningClock(int seconds, int ms);
     void ShowRoundNumber(int round);
     void ShowScores(int chung, int hong);
     void ShowRoundScores();
@@ -177,6 +179,11 @@ public:
     void ResetCounterTexts();
 
     std::u16string m_strClockText; // the round clock as last shown; every point and log entry copies it
+    // The running clock's last step shown on the screens (GetTickCount), and a step held back since.
+    std::optional<DWORD> m_nRunningClockShownAt;
+    struct HeldClock {
+        int seconds = 0, ms = 0;
+    } m_heldClock;
     std::u16string m_strRoundText; // "%d" of the round, empty before the match
     int m_nTeamPage = 0;           // team member pair (0-based) to compare at the next tick
     int m_nDevicePage = 0;         // team member pair whose devices the icons show (the one last compared)

@@ -20,6 +20,8 @@ constexpr UINT_PTR TIMER_TIMEOUT_CLOCK = 120;     // 1000 ms: coach time-out
 constexpr UINT_PTR TIMER_OPEN_ROUND_RESULT = 121; // 2 ms, one-shot: opens the round result dialog
 constexpr UINT_PTR TIMER_JUDGE_WINDOW_B[2] = {122, 123}; // 100 ms: second judge window
 constexpr UINT_PTR TIMER_OPERATOR_NOTICE = 125;          // one-shot: the operator screen's notice line goes
+// One-shot: shows the last step of the running clock that was held back within a display frame.
+constexpr UINT_PTR TIMER_HELD_CLOCK = 126;
 // 100 ms: empties a serial receive buffer that stayed unchanged for a tick
 constexpr UINT_PTR TIMER_SERIAL_FLUSH[3] = {200, 201, 202};
 constexpr UINT_PTR TIMER_TVG_CLOCK = 203;    // 1000 ms: clock and score notice to the TVG link

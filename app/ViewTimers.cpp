@@ -79,6 +79,8 @@ void CMainWnd::OnTimer(UINT_PTR id) {
         OnTimeoutTick();
     } else if (id == TIMER_OPERATOR_NOTICE) {
         HideOperatorNotice();
+    } else if (id == TIMER_HELD_CLOCK) {
+        ShowClock(m_heldClock.seconds, m_heldClock.ms);
     } else if (id == TIMER_OPEN_ROUND_RESULT) {
         KillTimer(id);
         const MatchData* md = g_pMatchData;

@@ -13,6 +13,8 @@
 #include "screens/ExtIvrScrDlg.h"
 #include "screens/ExtScrDlg.h"
 #include "screens/OperatorLayout.h"
+#include "screens/PaintPacer.h"
+#include "screens/ScreenText.h"
 
 #include <QString>
 
@@ -71,7 +73,7 @@ void StepWithinSecond(CMainWnd& view, MatchData& md) {
         }
     }
     if (md.nRemainTime < ClockRules::kFineClockMs)
-        view.ShowClock(view.m_nShownSeconds, md.nRemainTime);
+        view.ShowRunningClock(view.m_nShownSeconds, md.nRemainTime);
     else
         view.ShowClockSeconds(view.m_nShownSeconds);
 }
@@ -142,6 +144,25 @@ void RestoreSavedState(CMainWnd& view, MatchData& md) {
 }
 
 } // namespace
+
+void CMainWnd::ShowRunningClock(int seconds, int ms) {
+    if (!g_pMatchData)
+        return;
+    // The hundredths change with every 10 ms step, faster than a display shows its frames: each step shown
+    // was a repaint of both screens and its hand-over to the display. A step within a frame of the last one
+    // shown is held; the next step shows the time then, or, when the clock stopped meanwhile, the timer
+    // shows the held step once the next step is overdue. The record and the log keep every step's time.
+    const DWORD now = GetTickCount();
+    const auto frame = static_cast<DWORD>(CPaintPacer::kDisplayFrame.count());
+    if (m_nRunningClockShownAt && now - *m_nRunningClockShownAt < frame) {
+        m_strClockText = ScreenText::ClockFromSeconds(seconds, g_pMatchData->nGameState);
+        m_heldClock = {seconds, ms};
+        SetTimer(TIMER_HELD_CLOCK, 2 * ClockRules::kRoundTickMs);
+        return;
+    }
+    m_nRunningClockShownAt = now;
+    ShowClock(seconds, ms);
+}
 
 void CMainWnd::OnRoundClockTick() {
     MatchData* md = g_pMatchData;

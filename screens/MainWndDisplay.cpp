@@ -6,6 +6,7 @@
 #include "app/MyListCtrl.h"
 #include "app/PngResource.h"
 #include "app/TextConvert.h"
+#include "app/Timers.h"
 #include "controls/AnimatedPicture.h"
 #include "controls/IconButton.h"
 #include "controls/MyStatic.h"
@@ -911,6 +912,7 @@ void CMainWnd::RefreshLevelDisplay() {
 void CMainWnd::ShowClockMs(int ms) {
     if (!g_pMatchData)
         return;
+    KillTimer(TIMER_HELD_CLOCK); // what is shown now replaces a held step
     m_strClockText = ScreenText::ClockFromMs(ms, g_pMatchData->nGameState);
     SetDlgItemText(Clock, Q(m_strClockText));
     if (m_pExtScrDlg)
@@ -920,6 +922,7 @@ void CMainWnd::ShowClockMs(int ms) {
 void CMainWnd::ShowClockSeconds(int seconds) {
     if (!g_pMatchData)
         return;
+    KillTimer(TIMER_HELD_CLOCK);
     m_strClockText = ScreenText::ClockFromSeconds(seconds, g_pMatchData->nGameState);
     SetDlgItemText(Clock, Q(m_strClockText));
     if (m_pExtScrDlg)
@@ -929,6 +932,7 @@ void CMainWnd::ShowClockSeconds(int seconds) {
 void CMainWnd::ShowClock(int seconds, int ms) {
     if (!g_pMatchData)
         return;
+    KillTimer(TIMER_HELD_CLOCK);
     const int state = g_pMatchData->nGameState;
     const QString text = Q(ScreenText::ClockFromMs(ms, state));
     SetDlgItemText(Clock, text);

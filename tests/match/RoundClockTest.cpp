@@ -302,4 +302,58 @@ TEST_F(ClockTest, PointGapDecidesAtItsRound) {
     EXPECT_EQ(md->nWinRound, 2);
 }
 
+// In the last ten seconds the clock steps every 10 ms, faster than a display shows frames: the screen takes
+// a step at most once a display frame and never shows a time more than a frame old. A step held when the
+// clock stops (Stop, or a peer setting the time) is shown, or replaced, within two steps' time, and a
+// restarted clock shows its first step at once.
+TEST_F(ClockTest, TheLastTenSecondsShowAtMostOnceAFrameAndNeverAnOldTime) {
+    const auto shownMs = [&] { // "9.87", or "0:09" at the step that passes a second
+        const QString text = view->Static(OperatorIds::Clock)->text();
+        if (const qsizetype colon = text.indexOf(u':'); colon >= 0)
+            return (text.left(colon).toInt() * 60 + text.mid(colon + 1).toInt()) * 1000;
+        const qsizetype dot = text.indexOf(u'.');
+        return dot < 0 ? -1 : text.left(dot).toInt() * 1000 + text.mid(dot + 1).toInt() * 10;
+    };
+    view->OnClickedStart();
+    clock.advance(110'100); // the hundredths show from 9.90 on
+    ASSERT_EQ(md->nRemainTime, 9'900);
+    ASSERT_EQ(shownMs(), 9'900);
+    int changes = 0;
+    for (int shown = shownMs(), step = 0; step < 100; ++step) {
+        clock.advance(10);
+        const int now = shownMs();
+        ASSERT_GE(now, md->nRemainTime) << "a time not yet reached";
+        ASSERT_LT(now - md->nRemainTime, 20) << "shown " << now << " at " << md->nRemainTime;
+        changes += now != shown;
+        shown = now;
+    }
+    EXPECT_LE(changes, 1000 / 16 + 1);
+    EXPECT_GE(changes, 1000 / 20 - 1) << "the clock stood still";
+
+    // Stopped on a held step: the screen catches up with the stopped time.
+    for (int step = 0; step < 10 && shownMs() == md->nRemainTime; ++step)
+        clock.advance(10);
+    ASSERT_NE(shownMs(), md->nRemainTime) << "no step is held";
+    const int stoppedAt = md->nRemainTime;
+    view->OnClickedStop();
+    clock.advance(20);
+    EXPECT_EQ(shownMs(), stoppedAt);
+    clock.advance(1000);
+    EXPECT_EQ(shownMs(), stoppedAt);
+
+    // Restarted, the first step shows at once; a peer's time set on a held step replaces it.
+    view->OnClickedStart();
+    clock.advance(10);
+    EXPECT_EQ(shownMs(), md->nRemainTime);
+    clock.advance(10);
+    ASSERT_NE(shownMs(), md->nRemainTime) << "the step after a shown one is held";
+    view->SetRoundAndTime("5,1");
+    EXPECT_EQ(view->Static(OperatorIds::Clock)->text().toStdString(), "5.00");
+    for (int step = 0; step < 10; ++step) {
+        clock.advance(10);
+        ASSERT_LE(shownMs(), 5'000) << "the held step came back";
+        ASSERT_LT(shownMs() - md->nRemainTime, 20);
+    }
+}
+
 } // namespace
