@@ -8,7 +8,10 @@
 //   cpu_s_per_min: the process's CPU time (user + system, every thread but the load's) per minute of the
 //     running round; cpu_pct: the same in percent of one core;
 //   ui_cpu_s_per_min: the UI thread's share of it;
-//   steps: the clock's steps.
+//   steps: the clock's steps;
+//   clock_paints_per_s, board_paints_per_s: paints of the operator screen's clock and of the public
+//     scoreboard per second, what the display was handed (the steps' work that does not depend on the
+//     machine's speed).
 // Left out: scoring (see match_replay_bench), outside links (none is open), the sound output (the machine
 // has no audio device). The fake receiver's own thread, which only answers the program's commands, runs in
 // the same process and stays in the figure.
@@ -20,10 +23,14 @@
 #include "bench/BenchCourt.h"
 #include "platform/ProcessUsage.h"
 #include "platform/ThreadPriority.h"
+#include "screens/ExtScrDlg.h"
+#include "screens/OperatorLayout.h"
 #include "tools/FakeReceiver.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <chrono>
 #include <thread>
@@ -32,6 +39,22 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Counts the paints a widget receives.
+class PaintCount final : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) {
+        if (widget)
+            widget->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 void BM_RunningRoundCpu(benchmark::State& state) {
     for (auto _ : state) {
@@ -56,6 +79,8 @@ void BM_RunningRoundCpu(benchmark::State& state) {
         const bool last10s = state.range(0) != 0;
         const auto load = MaybeLoad(state.range(1) != 0);
         const double loadStart = load ? load->CpuSeconds() : 0;
+        PaintCount clockPaints(view->GetDlgItem(OperatorIds::Clock));
+        PaintCount boardPaints(view->m_pExtScrDlg);
         const double cpuStart = platform::processCpuSeconds();
         const double uiStart = platform::threadCpuSeconds();
         const Clock::time_point start = Clock::now();
@@ -84,6 +109,8 @@ void BM_RunningRoundCpu(benchmark::State& state) {
         state.counters["cpu_pct"] = 100 * cpu / (minutes * 60);
         state.counters["ui_cpu_s_per_min"] = ui / minutes;
         state.counters["steps"] = static_cast<double>(view->m_nRoundSteps);
+        state.counters["clock_paints_per_s"] = clockPaints.paints / (minutes * 60);
+        state.counters["board_paints_per_s"] = boardPaints.paints / (minutes * 60);
     }
 }
 BENCHMARK(BM_RunningRoundCpu)
