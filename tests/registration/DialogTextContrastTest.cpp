@@ -19,6 +19,7 @@
 #include "registration/ContestList.h"
 #include "registration/RegDlgHandle.h"
 #include "tests/support/DialogContrast.h"
+#include "tests/registration/RegistrationRecord.h"
 #include "tests/support/TestCourt.h"
 
 #include <QAbstractButton>
@@ -58,17 +59,7 @@ protected:
         EXPECT_TRUE(shipped.open(QIODevice::ReadOnly));
         home.write("ini/WeightDiv.ini", shipped.readAll().toStdString());
         LoadWeightDivisions(*md);
-        const char16_t* nations[][3] = {{u"", u"", u"-"}, {u"KOR", u"", u"Korea"}, {u"IRL", u"", u"Ireland"}};
-        for (int i = 0; i < 3; ++i)
-            for (int f = 0; f < 3; ++f)
-                std::copy_n(nations[i][f], std::char_traits<char16_t>::length(nations[i][f]) + 1,
-                            md->aNation[i].wszField[f]);
-        md->nNationCount = 3;
-        md->nPSSType = 2;
-        md->nRound = 3;
-        md->nMatchTime = 120;
-        md->nPrimaryRight = 1920;
-        md->nPrimaryBottom = 1080;
+        PrepareRegistrationRecord(*md);
         std::strcpy(md->szContestNo, "002");
         std::strcpy(md->aPlayer[0].szName, "KIM Minsu");
         std::strcpy(md->aPlayer[1].szName, "O`NEIL Sean");

@@ -20,6 +20,7 @@
 #include "registration/RegDlgHandle.h"
 #include "tests/platform/EventPump.h"
 #include "tests/support/ScreenReader.h"
+#include "tests/registration/RegistrationRecord.h"
 #include "tests/support/TestCourt.h"
 
 #include <QAbstractButton>
@@ -91,17 +92,7 @@ protected:
         theApp.m_dbLocal.Close();
         EXPECT_TRUE(theApp.m_dbLocal.Open(home.localConnection().c_str()));
         g_hMainWnd = view.GetSafeHwnd();
-        const char16_t* nations[][3] = {{u"", u"", u"-"}, {u"KOR", u"", u"Korea"}, {u"IRL", u"", u"Ireland"}};
-        for (int i = 0; i < 3; ++i)
-            for (int f = 0; f < 3; ++f)
-                std::copy_n(nations[i][f], std::char_traits<char16_t>::length(nations[i][f]) + 1,
-                            md->aNation[i].wszField[f]);
-        md->nNationCount = 3;
-        md->nPSSType = 2;
-        md->nRound = 3;
-        md->nMatchTime = 120;
-        md->nPrimaryRight = 1920;
-        md->nPrimaryBottom = 1080;
+        PrepareRegistrationRecord(*md);
     }
     ~RegDlgTest() override {
         delete dialog.data();
