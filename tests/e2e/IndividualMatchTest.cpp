@@ -9,6 +9,7 @@
 #include "match/WinSelDlg.h"
 #include "registration/RegDlg.h"
 #include "screens/ExtScrDlg.h"
+#include "screens/ScreenText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -180,6 +181,42 @@ TEST_F(PointsMatch, ThreeRoundsByTheKeysDevicesAndJudgesToTheWinnerSelection) {
                                      std::string("3|0|") + std::to_string(head + 1) + "|0|0|0|0|0|0|1",
                                      "3|0|0|3|0|0|0|0|0|1",
                                  }));
+}
+
+// In the last ten seconds the screens take the clock's steps once a display frame. The referee's stop by
+// the Space key on a step the screens held back: both screens catch up with the stopped time, a restart
+// shows its first step at once, and the rest that follows the round's end is what both show.
+TEST_F(PointsMatch, AStopInTheLastTenSecondsShowsTheStoppedTimeOnBothScreens) {
+    const auto bothShow = [&](int ms) {
+        const QString text = QString::fromStdU16String(ScreenText::ClockFromMs(ms, md->nGameState));
+        return view->Static(1500)->text() == text && view->m_pExtScrDlg->ClockText() == text;
+    };
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3);
+    Advance(md->nMatchTime * 1000 - 4'950);
+    ASSERT_EQ(md->nRemainTime, 4'950);
+    for (int step = 0; step < 10 && bothShow(md->nRemainTime); ++step)
+        Advance(10);
+    ASSERT_FALSE(bothShow(md->nRemainTime)) << "no step is held";
+    const int stoppedAt = md->nRemainTime;
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 8);
+    Advance(20);
+    EXPECT_TRUE(bothShow(stoppedAt)) << view->Static(1500)->text().toStdString() << " / "
+                                     << view->m_pExtScrDlg->ClockText().toStdString();
+    Advance(2'000);
+    EXPECT_TRUE(bothShow(stoppedAt));
+
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3);
+    Advance(10);
+    EXPECT_TRUE(bothShow(md->nRemainTime)) << "the restart's first step";
+    // The round runs out: the rest's clock takes both screens, and no held step comes back over it.
+    Advance(static_cast<unsigned>(md->nRemainTime));
+    ASSERT_EQ(md->nGameState, 5);
+    Advance(100);
+    EXPECT_EQ(view->Static(1500)->text(), QStringLiteral("1:00"));
+    EXPECT_TRUE(bothShow(md->nRemainTime));
 }
 
 TEST_F(PointsMatch, AHeadGearLostInTheRoundStopsItAndCoversThePublicScoreboard) {
