@@ -310,9 +310,7 @@ void EventLogWriter::Run() {
         for (const std::string& statement : batch)
             if (!db.Execute("%s", statement.c_str())) {
                 failed("not written (" + statement + ")");
-                const bool own = statementFault;
                 db.Execute("ROLLBACK");
-                statementFault = own;
                 return false;
             }
         if (!db.Execute("COMMIT")) {
