@@ -194,7 +194,6 @@ void CTK_ResViewDlg::QueueDeletion(std::vector<std::string> statements, std::vec
         return;
     }
     m_deletions[sequence] = {keys, all};
-    ++m_nPendingDeletions;
     for (int r = 0; r < m_list->rowCount(); ++r) {
         const std::u16string key = m_list->item(r, kKeyColumn)->text().toStdU16String();
         if (!all && std::find(keys.begin(), keys.end(), key) == keys.end())
@@ -230,7 +229,6 @@ void CTK_ResViewDlg::OnDeletionSettled(std::uint64_t sequence, LPARAM result) {
     }
     const Deletion done = std::move(found->second);
     m_deletions.erase(found);
-    --m_nPendingDeletions;
     m_bDeletionErrorShown = false;
     for (int r = m_list->rowCount() - 1; r >= 0; --r) {
         const std::u16string key = m_list->item(r, kKeyColumn)->text().toStdU16String();

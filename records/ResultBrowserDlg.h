@@ -44,7 +44,7 @@ public:
     // same way.
     void OnDeleteSelected();
     // Deletions the local database has not taken yet.
-    int PendingDeletions() const { return m_nPendingDeletions; }
+    int PendingDeletions() const { return static_cast<int>(m_deletions.size()); }
     // UM_LOCAL_DB_WRITTEN: how an attempt at a deletion ended.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Opens the selected match's result sheet; without a selection selects the first row instead.
@@ -73,7 +73,6 @@ private:
     QLineEdit* m_value1 = nullptr;
     QLineEdit* m_value2 = nullptr;
     QTableWidget* m_list = nullptr;
-    int m_nPendingDeletions = 0;
     struct Deletion {
         std::vector<std::u16string> keys;
         bool all;
