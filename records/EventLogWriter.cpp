@@ -6,10 +6,8 @@
 #include "platform/DurableFile.h"
 #include "platform/WindowMessages.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QMetaObject>
 #include <QString>
 
 #include <algorithm>
