@@ -1,5 +1,6 @@
-// Inside the layer: who else has a tty open, asked before the receiver port or a serial port takes one. The
-// program may run as root, where the tty's exclusive mode keeps nobody out, so an open asks first.
+// Inside the layer: who else has a tty open, asked before a serial port takes one: the receiver port of this
+// process, which notes its ttys here, or another program. The program may run as root, where the tty's
+// exclusive mode keeps nobody out, so an open asks first.
 #pragma once
 
 #include <string>

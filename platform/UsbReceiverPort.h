@@ -88,8 +88,8 @@ void setUsbScanRootsForTests(const std::string& sysClassTty, const std::string& 
 void setUsbReceiverExcludedPorts(std::vector<std::string> paths);
 
 // Any thread: why the last device count or open found no receiver it could use, naming the path and the
-// reason ("BELVANTA_RECEIVER /tmp/rx: no such file or directory", "/dev/ttyUSB0: in use by another program
-// (process 812 (minicom))"); empty when it found one, or when the scan found no receiver at all.
+// reason ("BELVANTA_RECEIVER /tmp/rx: No such file or directory", "/dev/ttyUSB0: in use by another port of
+// this program or another copy of it"); empty when it found one, or when the scan found no receiver at all.
 std::string usbReceiverProblem();
 // Any thread: the tty path of an open handle; empty for a null or closed one.
 std::string usbReceiverPath(const USB_HANDLE& handle);

@@ -403,12 +403,13 @@ bool FakeReceiver::RunScriptLine(const std::string& line, std::string& error) {
             !ParseNumber(args[2], 10, 255, b))
             return fail(kUsage);
         // Only what a judge device's buttons send.
-        if (!JudgeButtons::IsChungCode(a) || !JudgeButtons::IsHongCode(b) || (a == 0 && b == 0)) {
+        if (!JudgeButtons::IsChungCode(a) || !JudgeButtons::IsHongCode(b)) {
             error = "judge: no such button code " + (JudgeButtons::IsChungCode(a) ? args[2] : args[1]) +
                     " (" + JudgeButtons::kCodes + ")";
-            if (a == 0 && b == 0)
-                error =
-                    std::string("judge: a press names at least one button (") + JudgeButtons::kCodes + ")";
+            return false;
+        }
+        if (a == 0 && b == 0) {
+            error = std::string("judge: a press names at least one button (") + JudgeButtons::kCodes + ")";
             return false;
         }
         return sent(SendJudge(args[0], static_cast<BYTE>(a), static_cast<BYTE>(b), flagged));
