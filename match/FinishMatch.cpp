@@ -4,10 +4,10 @@
 
 #include "app/MatchData.h"
 #include "app/Messages.h"
+#include "app/TextConvert.h"
 #include "app/Timers.h"
 #include "devices/DeviceRegistration.h"
 #include "match/ScoreRules.h"
-#include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
 #include "records/MatchRecords.h"
@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include <cstring>
 #include <mutex>
 #include <string_view>
 
@@ -70,11 +69,6 @@ bool Within(int v, int low, int high) {
     return v >= low && v <= high;
 }
 
-std::u16string ContestNumber(const MatchData& md) {
-    return MultiByteToWide(std::string_view(md.szContestNo, strnlen(md.szContestNo, sizeof md.szContestNo)),
-                           CP_UTF8);
-}
-
 void CompleteMatchLog(const MatchData& md) {
     WriteMatchLogTimes(1);
     for (int round = 0; round < md.nCurRound; ++round)
@@ -116,7 +110,7 @@ void CMainWnd::OnClickedFinishGame() {
     md->nGameState = 0;
     UpdateStateDisplay();
     // The reset clears the match; the video-replay system's match-end notice names the contest that ended.
-    const std::u16string finished = ContestNumber(*md);
+    const std::u16string finished = RecordTextWide(FieldText(md->szContestNo));
     ResetAfterMatch();
     // A finished match keeps its decision: there is nothing left to take back.
     ShowDlgItem(kWinnerCancel, false);

@@ -7,6 +7,7 @@
 #include "app/MatchData.h"
 #include "app/MatchTitle.h"
 #include "app/Messages.h"
+#include "app/TextConvert.h"
 #include "app/TextLogs.h"
 #include "app/Timers.h"
 #include "devices/DeviceRegistration.h"
@@ -115,8 +116,7 @@ void CMainWnd::StartNextMatch() {
     const bool team = md->nCompetitionType == 1;
     // A decided match the loader did not finish before writing this one is finished now, as finish would.
     FinishDecidedMatch();
-    m_strStartedContest = MultiByteToWide(
-        std::string_view(md->szContestNo, strnlen(md->szContestNo, sizeof md->szContestNo)), CP_UTF8);
+    m_strStartedContest = RecordTextWide(FieldText(md->szContestNo));
     if (m_bLogOpen) {
         CloseMatchLog();
         m_bLogOpen = FALSE;
