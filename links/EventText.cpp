@@ -2,6 +2,7 @@
 
 #include "app/MatchData.h"
 #include "app/TextConvert.h"
+#include "links/ImportOutcome.h"
 #include "match/DecisionRules.h"
 #include "match/ScoreRules.h"
 
@@ -11,6 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -184,19 +186,9 @@ std::string WtRoundResults(const LinkFields& f, bool statistics, int current) {
 // round's first score change. A text that is no number goes as it is.
 std::string ScoreText(std::u16string_view shown) {
     std::string text = EventText::Arg(shown);
-    std::string_view digits(text);
-    while (!digits.empty() && digits.front() == ' ')
-        digits.remove_prefix(1);
-    while (!digits.empty() && digits.back() == ' ')
-        digits.remove_suffix(1);
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (negative)
-        digits.remove_prefix(1);
-    if (digits.empty() || digits.size() > 9 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return text;
-    const int value = std::atoi(std::string(digits).c_str());
-    return Fmt("%2d", negative ? -value : value);
+    if (const std::optional<int> value = ImportText::WholeNumber(text))
+        return Fmt("%2d", *value);
+    return text;
 }
 
 } // namespace
@@ -690,7 +682,10 @@ std::string EventText::Ivr(int supplier, int kind, const LinkFields& f, std::u16
     const char* genderLetter = f.gender.empty() ? "" : f.gender.find('F') != std::string::npos ? "W" : "M";
     const std::string category = f.weightClass + "_" + genderLetter + f.weight + "_" + f.phase;
     const std::string round = Num(f.round);
-    const std::string head = std::string{SOH, DC2} + Num(f.court) + STX + Fmt("%6s", f.contest.c_str());
+    const auto headOf = [&](const std::string& contest) {
+        return std::string{SOH, DC2} + Num(f.court) + STX + Fmt("%6s", contest.c_str());
+    };
+    const std::string head = headOf(f.contest);
     const std::string matchFields = Fields({date, category, f.name[0], f.name[1], f.nation[0], f.nation[1]});
     switch (kind) {
     case 0:
@@ -711,11 +706,8 @@ std::string EventText::Ivr(int supplier, int kind, const LinkFields& f, std::u16
         return head + Command("ER", Fields({round}));
     case 7:
         return head + Command("WN", Fields({round, a1, a2, f.clock}));
-    case 8: {
-        // The match is cleared before its end is told: the engine names the contest that ended.
-        const std::string ended = std::string{SOH, DC2} + Num(f.court) + STX + Fmt("%6s", a1.c_str());
-        return ended + Command("EF", Fields({date}));
-    }
+    case 8: // the match is cleared before its end is told: the engine names the contest that ended
+        return headOf(a1) + Command("EF", Fields({date}));
     case 9:
         return head + Command("MI", matchFields);
     case 10:
