@@ -8,3 +8,7 @@
 inline QColor ColorFromRef(COLORREF colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
+
+inline COLORREF RefFromColor(const QColor& colour) {
+    return RGB(colour.red(), colour.green(), colour.blue());
+}

@@ -1,5 +1,7 @@
 #include "controls/GridModel.h"
 
+#include "app/ColorRef.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 #include <QRegularExpression>
@@ -8,10 +10,6 @@
 #include <numeric>
 
 namespace {
-
-COLORREF RefOf(const QColor& colour) {
-    return RGB(colour.red(), colour.green(), colour.blue());
-}
 
 int Sum(const std::vector<int>& sizes, int from, int to) {
     int total = 0;
@@ -28,33 +26,33 @@ CGridModel::CGridModel()
       m_cellFixedRowDef(std::make_unique<CDataGridDefaultCell>()),
       m_cellFixedRowColDef(std::make_unique<CDataGridDefaultCell>()) {
     const QPalette palette = QGuiApplication::palette();
-    m_crGridBkColour = RefOf(palette.color(QPalette::Dark));
+    m_crGridBkColour = RefFromColor(palette.color(QPalette::Dark));
     for (CDataGridDefaultCell* cell : {m_cellDefault.get(), m_cellFixedColDef.get(), m_cellFixedRowDef.get(),
                                        m_cellFixedRowColDef.get()}) {
         cell->SetGrid(this);
-        cell->SetTextClr(RefOf(palette.color(QPalette::WindowText)));
-        cell->SetBackClr(RefOf(palette.color(QPalette::Button)));
+        cell->SetTextClr(RefFromColor(palette.color(QPalette::WindowText)));
+        cell->SetBackClr(RefFromColor(palette.color(QPalette::Button)));
     }
-    m_cellDefault->SetBackClr(RefOf(palette.color(QPalette::Base)));
+    m_cellDefault->SetBackClr(RefFromColor(palette.color(QPalette::Base)));
     RememberSystemColours(palette);
 }
 
 void CGridModel::RememberSystemColours(const QPalette& palette) {
-    m_crWindowText = RefOf(palette.color(QPalette::WindowText));
-    m_crWindowColour = RefOf(palette.color(QPalette::Base));
-    m_crShadow = RefOf(palette.color(QPalette::Dark));
+    m_crWindowText = RefFromColor(palette.color(QPalette::WindowText));
+    m_crWindowColour = RefFromColor(palette.color(QPalette::Base));
+    m_crShadow = RefFromColor(palette.color(QPalette::Dark));
 }
 
 void CGridModel::OnSysColorChange(const QPalette& palette) {
     for (CDataGridDefaultCell* cell : {m_cellDefault.get(), m_cellFixedColDef.get(), m_cellFixedRowDef.get(),
                                        m_cellFixedRowColDef.get()}) {
         if (cell->GetTextClr() == m_crWindowText)
-            cell->SetTextClr(RefOf(palette.color(QPalette::WindowText)));
+            cell->SetTextClr(RefFromColor(palette.color(QPalette::WindowText)));
         if (cell->GetBackClr() == m_crWindowColour)
-            cell->SetBackClr(RefOf(palette.color(QPalette::Base)));
+            cell->SetBackClr(RefFromColor(palette.color(QPalette::Base)));
     }
     if (m_crGridBkColour == m_crShadow)
-        m_crGridBkColour = RefOf(palette.color(QPalette::Dark));
+        m_crGridBkColour = RefFromColor(palette.color(QPalette::Dark));
     RememberSystemColours(palette);
     Refresh();
 }

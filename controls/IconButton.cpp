@@ -13,10 +13,6 @@
 
 namespace {
 
-COLORREF RefFromColor(const QColor& c) {
-    return RGB(c.red(), c.green(), c.blue());
-}
-
 QRgb RgbFromRef(COLORREF colour) {
     return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }

@@ -17,8 +17,7 @@
 namespace {
 
 COLORREF RefOf(QPalette::ColorRole role) {
-    const QColor c = QApplication::palette().color(QPalette::Active, role);
-    return RGB(c.red(), c.green(), c.blue());
+    return RefFromColor(QApplication::palette().color(QPalette::Active, role));
 }
 
 // The single dropped file, when it is a ".bmp" file.

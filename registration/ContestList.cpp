@@ -22,13 +22,9 @@ constexpr Column kColumns[] = {
 };
 constexpr Column kTournamentTail[] = {{u"C.HMAC", 110}, {u"H.HMAC", 110}, {u"Phase", 70}};
 
-COLORREF RefOf(const QColor& colour) {
-    return RGB(colour.red(), colour.green(), colour.blue());
-}
-
 // The operator screen's side colours, which read on the list's white (pure red read at 4.0:1).
-const COLORREF kBlue = RefOf(OperatorColours::Chung);
-const COLORREF kRed = RefOf(OperatorColours::Hong);
+const COLORREF kBlue = RefFromColor(OperatorColours::Chung);
+const COLORREF kRed = RefFromColor(OperatorColours::Hong);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The operator view's display operations: the values of the match on the operator screen, and the calls
 // that pass them on to the public scoreboard.
 #include "app/AppGlobals.h"
+#include "app/ColorRef.h"
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/MyListCtrl.h"
@@ -59,16 +60,12 @@ std::u16string WideField(const WCHAR (&field)[260]) {
     return std::u16string(std::begin(field), end);
 }
 
-COLORREF Ref(const QColor& c) {
-    return RGB(c.red(), c.green(), c.blue());
-}
-
 // The colours of a static: the owner-drawn label takes them as its own, anything else by its palette.
 void SetColours(QWidget* widget, const QColor& text, const QColor& back) {
     if (auto* label = qobject_cast<CMyStatic*>(widget)) {
-        label->m_crText = Ref(text);
-        label->m_crTextBk = Ref(back);
-        label->m_crFill = Ref(back);
+        label->m_crText = RefFromColor(text);
+        label->m_crTextBk = RefFromColor(back);
+        label->m_crFill = RefFromColor(back);
         label->update();
         return;
     }
