@@ -79,6 +79,18 @@ public:
     double pixels = 0;
 };
 
+// The public scoreboard beside the court's operator screen, at the size the frame sets from the display
+// resolution; null, the benchmark skipped, when the two are not both shown.
+CExtScrDlg* BothScreens(benchmark::State& state, BenchCourt& court) {
+    CExtScrDlg* board = court.View().m_pExtScrDlg;
+    if (court.Match().nMonitorCount < 2 || !board || !board->isVisible() || !court.View().isVisible()) {
+        state.SkipWithError("the operator screen and the public scoreboard are not both shown");
+        return nullptr;
+    }
+    board->ApplyResolution();
+    return board;
+}
+
 void BM_RunningRound(benchmark::State& state) {
     const bool hundredths = state.range(0) != 0;
     const bool boardShown = state.range(1) != 0;
@@ -89,13 +101,9 @@ void BM_RunningRound(benchmark::State& state) {
         const auto court = MakeCourt(state, &view, &program);
         if (!court)
             return;
-        CExtScrDlg* board = view->m_pExtScrDlg;
-        if (court->Match().nMonitorCount < 2 || !board || !board->isVisible() || !view->isVisible()) {
-            state.SkipWithError("the operator screen and the public scoreboard are not both shown");
+        CExtScrDlg* board = BothScreens(state, *court);
+        if (!board)
             return;
-        }
-        // The public-screen size as the frame sets it from the display resolution.
-        board->ApplyResolution();
         if (!boardShown)
             board->hide();
         PaintCounter counter;
@@ -232,12 +240,9 @@ void BM_LastTenSecondsStep(benchmark::State& state) {
         const auto court = MakeCourt(state, &view, &program);
         if (!court)
             return;
-        CExtScrDlg* board = view->m_pExtScrDlg;
-        if (court->Match().nMonitorCount < 2 || !board || !board->isVisible() || !view->isVisible()) {
-            state.SkipWithError("the operator screen and the public scoreboard are not both shown");
+        CExtScrDlg* board = BothScreens(state, *court);
+        if (!board)
             return;
-        }
-        board->ApplyResolution();
         MatchData& md = court->Match();
         md.nGameState = 3; // a round running: the board's clock takes the running colours
         board->ApplyClockMode();
