@@ -166,6 +166,9 @@ struct Peer {
     }
 };
 
+using KindList = std::vector<std::string>;
+using Contains = std::vector<std::pair<std::size_t, std::string>>; // a link's index and bytes it receives
+
 struct LinkSetUp {
     int system;
     int supplier; // -1 for the pre-registration and Swiss Timing links
@@ -271,6 +274,31 @@ protected:
         for (auto& peer : peers)
             peer->Collect();
     }
+    // Each peer receives the kinds of record `expected` names for it (in the order of the links), waited for
+    // as the last records come (the serial ones through the port's own thread); then each of `contains`'
+    // bytes at the peer it goes to.
+    void ExpectPeersReceive(const std::vector<KindList>& expected, const Contains& contains) {
+        std::vector<KindList> got(peers.size());
+        pumpUntil(
+            [&] {
+                Collect();
+                for (std::size_t i = 0; i < peers.size(); ++i)
+                    got[i] = Kinds(peers[i]->bytes, peers[i]->framing);
+                return got == expected;
+            },
+            std::chrono::seconds(5));
+        for (std::size_t i = 0; i < peers.size(); ++i) {
+            SCOPED_TRACE(i);
+            std::string shown;
+            for (const std::string& k : got[i])
+                shown += "\"" + k + "\", ";
+            EXPECT_EQ(got[i], expected.at(i)) << shown;
+        }
+        for (const auto& [link, bytes] : contains) {
+            SCOPED_TRACE(bytes);
+            EXPECT_NE(peers.at(link)->bytes.find(bytes), std::string::npos) << peers.at(link)->bytes;
+        }
+    }
     // Moves the program's clock in steps of 100 ms, delivering what each step posted.
     void Advance(int ms) {
         for (int done = 0; done < ms; done += 100) {
@@ -286,14 +314,40 @@ protected:
         Pump();
     }
 
-    // The match: loaded; round 1 with a trunk kick for Chung, a protector hit of Hong's, a stop, a gam-jeom
-    // for Hong, an injury count and the restart, played out to its end and confirmed; the rest; round 2 with
-    // a head kick for Chung, played out; the decision for Chung; the match finished.
-    void PlayMatch() {
+    // The match loaded, and its first round started a second later; a second of it played.
+    void StartTheFirstRound() {
         view->StartNextMatch();
         Advance(1000);
         view->OnClickedStart();
         Advance(1000);
+    }
+    // Contest 101 loaded, started and decided for Chung by the winner button while its clock runs.
+    void DecideForChungWhileTheClockRuns() {
+        view->StartNextMatch();
+        view->OnClickedStart();
+        Advance(1000);
+        WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_OK)->click(); });
+        view->OnClickedChungWinner();
+        Pump();
+        ASSERT_EQ(md->nGameState, 11);
+    }
+    // The video-replay system's peer hears contest 101 end, then contest 102 start.
+    void ExpectTheEndOfContest101BeforeTheStartOf102(Peer& ivr) {
+        const std::string ended = Bytes("[SOH][DC2]3[STX]   101[DC3]EF[STX]");
+        const std::string next = Bytes("[SOH][DC2]3[STX]   102[DC3]SF[STX]");
+        ASSERT_TRUE(pumpUntil([&] {
+            Collect();
+            return ivr.bytes.find(next) != std::string::npos;
+        }));
+        EXPECT_EQ(Kinds(ivr.bytes, ivr.framing), (KindList{"MI", "SF", "CK", "FP", "WN", "EF", "SF"}));
+        EXPECT_LT(ivr.bytes.find(ended), ivr.bytes.find(next));
+    }
+
+    // The match: loaded; round 1 with a trunk kick for Chung, a protector hit of Hong's, a stop, a gam-jeom
+    // for Hong, an injury count and the restart, played out to its end and confirmed; the rest; round 2 with
+    // a head kick for Chung, played out; the decision for Chung; the match finished.
+    void PlayMatch() {
+        StartTheFirstRound();
         view->AddPoint(view->m_strClockText, ScoreRules::kDevice, 0, ScoreRules::kTrunk, -1, 2);
         view->AddPoint(view->m_strClockText, ScoreRules::kDevice, 1, ScoreRules::kTrunkHit, 0, 25);
         view->OnClickedStop();
@@ -329,13 +383,11 @@ private:
     HWND m_savedMain;
 };
 
-using KindList = std::vector<std::string>;
-
 struct MatchCase {
     const char* name;
     std::vector<LinkSetUp> links;
-    std::vector<KindList> expected;                                 // per link, in the order of links
-    std::vector<std::pair<std::size_t, std::string>> contains = {}; // a link's index and bytes it receives
+    std::vector<KindList> expected; // per link, in the order of links
+    Contains contains = {};
 };
 
 void PrintTo(const MatchCase& c, std::ostream* out) {
@@ -349,28 +401,7 @@ TEST_P(LinkMatchCaseTest, EachPeerReceivesEveryRecordOfTheMatchAtItsMoment) {
     for (const LinkSetUp& s : c.links)
         Open(s);
     PlayMatch();
-    // The last records of the match reach every peer (the serial ones through the port's own thread).
-    std::vector<KindList> got(peers.size());
-    pumpUntil(
-        [&] {
-            Collect();
-            for (std::size_t i = 0; i < peers.size(); ++i)
-                got[i] = Kinds(peers[i]->bytes, peers[i]->framing);
-            return got == c.expected;
-        },
-        std::chrono::seconds(5));
-    for (std::size_t i = 0; i < peers.size(); ++i) {
-        SCOPED_TRACE(i);
-        std::string shown;
-        for (const std::string& k : got[i])
-            shown += "\"" + k + "\", ";
-        EXPECT_EQ(got[i], c.expected.at(i)) << shown;
-    }
-    // Records whose bytes matter here, at the peer they go to.
-    for (const auto& [link, bytes] : c.contains) {
-        SCOPED_TRACE(bytes);
-        EXPECT_NE(peers.at(link)->bytes.find(bytes), std::string::npos);
-    }
+    ExpectPeersReceive(c.expected, c.contains);
 }
 
 // What the WT text systems hear of the match.
@@ -449,7 +480,7 @@ struct StopCase {
     bool roundWins;
     std::vector<LinkSetUp> links;
     std::vector<KindList> expected;
-    std::vector<std::pair<std::size_t, std::string>> contains;
+    Contains contains;
 };
 
 void PrintTo(const StopCase& c, std::ostream* out) {
@@ -466,10 +497,7 @@ TEST_P(DecisionStopTest, EveryPeerHearsTheStopBeforeTheDecision) {
     view->SetupControls(); // the operator screen whole, gam-jeom counts included
     for (const LinkSetUp& s : c.links)
         Open(s);
-    view->StartNextMatch();
-    Advance(1000);
-    view->OnClickedStart();
-    Advance(1000);
+    StartTheFirstRound();
     WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_OK)->click(); });
     if (c.roundWins)
         view->OnClickedChungWinner();
@@ -479,26 +507,7 @@ TEST_P(DecisionStopTest, EveryPeerHearsTheStopBeforeTheDecision) {
     ASSERT_EQ(md->nGameState, 11);
     view->OnClickedFinishGame();
     Pump();
-    std::vector<KindList> got(peers.size());
-    pumpUntil(
-        [&] {
-            Collect();
-            for (std::size_t i = 0; i < peers.size(); ++i)
-                got[i] = Kinds(peers[i]->bytes, peers[i]->framing);
-            return got == c.expected;
-        },
-        std::chrono::seconds(5));
-    for (std::size_t i = 0; i < peers.size(); ++i) {
-        SCOPED_TRACE(i);
-        std::string shown;
-        for (const std::string& k : got[i])
-            shown += "\"" + k + "\", ";
-        EXPECT_EQ(got[i], c.expected.at(i)) << shown;
-    }
-    for (const auto& [link, bytes] : c.contains) {
-        SCOPED_TRACE(bytes);
-        EXPECT_NE(peers.at(link)->bytes.find(bytes), std::string::npos) << peers.at(link)->bytes;
-    }
+    ExpectPeersReceive(c.expected, c.contains);
 }
 
 // What the WT text systems hear of the match as it is loaded and its first round started.
@@ -543,7 +552,7 @@ struct ChangeCase {
     bool pointGap; // the gap of 2 decides instead of the ceiling of 2 (one round, so the gap counts at once)
     std::vector<LinkSetUp> links;
     std::vector<KindList> expected;
-    std::vector<std::pair<std::size_t, std::string>> contains;
+    Contains contains;
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* out) {
@@ -573,10 +582,7 @@ TEST_P(DecidingChangeTest, EveryPeerReceivesTheChangeBeforeWhatItEnds) {
     view->SetupControls();
     for (const LinkSetUp& s : c.links)
         Open(s);
-    view->StartNextMatch();
-    Advance(1000);
-    view->OnClickedStart();
-    Advance(1000);
+    StartTheFirstRound();
     if (!c.roundWins) // the decision's winner selection, confirmed as it proposes
         WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_OK)->click(); });
     switch (c.change) {
@@ -604,26 +610,7 @@ TEST_P(DecidingChangeTest, EveryPeerReceivesTheChangeBeforeWhatItEnds) {
         ASSERT_TRUE(pumpUntil([&] { return !view->m_pRndResDlg.isNull(); }));
     else
         ASSERT_EQ(md->nGameState, 11);
-    std::vector<KindList> got(peers.size());
-    pumpUntil(
-        [&] {
-            Collect();
-            for (std::size_t i = 0; i < peers.size(); ++i)
-                got[i] = Kinds(peers[i]->bytes, peers[i]->framing);
-            return got == c.expected;
-        },
-        std::chrono::seconds(5));
-    for (std::size_t i = 0; i < peers.size(); ++i) {
-        SCOPED_TRACE(i);
-        std::string shown;
-        for (const std::string& k : got[i])
-            shown += "\"" + k + "\", ";
-        EXPECT_EQ(got[i], c.expected.at(i)) << shown;
-    }
-    for (const auto& [link, bytes] : c.contains) {
-        SCOPED_TRACE(bytes);
-        EXPECT_NE(peers.at(link)->bytes.find(bytes), std::string::npos) << peers.at(link)->bytes;
-    }
+    ExpectPeersReceive(c.expected, c.contains);
 }
 
 // What the WT text systems hear of the match as it is loaded and its first round started (points system).
@@ -690,25 +677,12 @@ INSTANTIATE_TEST_SUITE_P(EachChange, DecidingChangeTest, ::testing::ValuesIn(kCh
 TEST_F(LinkMatchTest, TheMatchEndOfADecidedMatchFinishedByTheNextLoadNamesItsOwnContest) {
     view->SetupControls();
     Peer& ivr = Open({LINK_IVR, 0, COMM_UDP, Framing::ControlChar});
-    view->StartNextMatch();
-    view->OnClickedStart();
-    Advance(1000);
-    WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_OK)->click(); });
-    view->OnClickedChungWinner();
-    Pump();
-    ASSERT_EQ(md->nGameState, 11);
+    ASSERT_NO_FATAL_FAILURE(DecideForChungWhileTheClockRuns());
     std::strcpy(md->szContestNo, "102");
     view->StartNextMatch();
     view->OnClickedStart();
     Advance(100);
-    const std::string ended = Bytes("[SOH][DC2]3[STX]   101[DC3]EF[STX]");
-    const std::string next = Bytes("[SOH][DC2]3[STX]   102[DC3]SF[STX]");
-    ASSERT_TRUE(pumpUntil([&] {
-        Collect();
-        return ivr.bytes.find(next) != std::string::npos;
-    }));
-    EXPECT_EQ(Kinds(ivr.bytes, ivr.framing), (KindList{"MI", "SF", "CK", "FP", "WN", "EF", "SF"}));
-    EXPECT_LT(ivr.bytes.find(ended), ivr.bytes.find(next));
+    ExpectTheEndOfContest101BeforeTheStartOf102(ivr);
 }
 
 // The registration with the match picked from a match-input file instead of the file dialog.
@@ -729,13 +703,7 @@ TEST_F(LinkMatchTest, TheNextMatchFileLoadedOverADecidedMatchEndsItUnderItsOwnCo
     md->nOvrSupplier = 5; // the match-input files
     md->bOvrConnected = 1;
     g_MatchInput.bValid = 1;
-    view->StartNextMatch();
-    view->OnClickedStart();
-    Advance(1000);
-    WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_OK)->click(); });
-    view->OnClickedChungWinner();
-    Pump();
-    ASSERT_EQ(md->nGameState, 11);
+    ASSERT_NO_FATAL_FAILURE(DecideForChungWhileTheClockRuns());
 
     auto* registration = new PickingRegDlg;
     const auto load = [&](const char* roundTime) {
@@ -762,14 +730,7 @@ TEST_F(LinkMatchTest, TheNextMatchFileLoadedOverADecidedMatchEndsItUnderItsOwnCo
     EXPECT_EQ(md->nGameState, 1);
     view->OnClickedStart();
     Advance(100);
-    const std::string ended = Bytes("[SOH][DC2]3[STX]   101[DC3]EF[STX]");
-    const std::string next = Bytes("[SOH][DC2]3[STX]   102[DC3]SF[STX]");
-    ASSERT_TRUE(pumpUntil([&] {
-        Collect();
-        return ivr.bytes.find(next) != std::string::npos;
-    }));
-    EXPECT_EQ(Kinds(ivr.bytes, ivr.framing), (KindList{"MI", "SF", "CK", "FP", "WN", "EF", "SF"}));
-    EXPECT_LT(ivr.bytes.find(ended), ivr.bytes.find(next));
+    ExpectTheEndOfContest101BeforeTheStartOf102(ivr);
 }
 
 } // namespace
