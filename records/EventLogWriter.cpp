@@ -377,8 +377,11 @@ void EventLogWriter::Run() {
         }
         if (emptied >= 0)
             platform::ReserveSpace(emptied, kQueueReserve); // the room a truncation gave back
+        // A batch with a window of its own (a deletion) that is set aside is told there; the view's notice
+        // speaks of events.
         if (notify)
-            PostMessage(notify, UM_EVENT_LOG_SETTLED, static_cast<WPARAM>(job.sequence), result);
+            PostMessage(notify, UM_EVENT_LOG_SETTLED, static_cast<WPARAM>(job.sequence),
+                        job.replyTo && result == kSetAside ? kWritten : result);
         if (job.replyTo)
             PostMessage(job.replyTo, UM_LOCAL_DB_WRITTEN, static_cast<WPARAM>(job.sequence), result);
         if (result != kFailed) {

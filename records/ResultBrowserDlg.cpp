@@ -40,6 +40,17 @@ ResultCriterion CriterionOf(const QString& text) {
     return ResultCriterion::None;
 }
 
+// Chung's name and points in blue, Hong's in red: the operator screen's, which read on white; the rest in
+// the list's own ink.
+void SetOwnInk(QTableWidgetItem& item, int column) {
+    if (column == 2 || column == 4)
+        item.setForeground(OperatorColours::Chung);
+    else if (column == 3 || column == 5)
+        item.setForeground(OperatorColours::Hong);
+    else
+        item.setData(Qt::ForegroundRole, QVariant());
+}
+
 } // namespace
 
 CTK_ResViewDlg::CTK_ResViewDlg(QWidget* parent) : QDialog(parent) {
@@ -124,11 +135,7 @@ void CTK_ResViewDlg::ShowRows(const std::vector<ResultListRow>& rows) {
         for (int c = 0; c <= kKeyColumn; ++c) {
             auto* item = new QTableWidgetItem(QString::fromStdU16String(*cells[c]));
             item->setTextAlignment(Qt::AlignCenter);
-            // Chung's name and points in blue, Hong's in red: the operator screen's, which read on white.
-            if (c == 2 || c == 4)
-                item->setForeground(OperatorColours::Chung);
-            else if (c == 3 || c == 5)
-                item->setForeground(OperatorColours::Hong);
+            SetOwnInk(*item, c);
             m_list->setItem(r, c, item);
         }
     }
@@ -194,17 +201,25 @@ void CTK_ResViewDlg::QueueDeletion(std::vector<std::string> statements, std::vec
         return;
     }
     m_deletions[sequence] = {keys, all};
+    MarkWaiting(m_deletions[sequence], true);
+}
+
+void CTK_ResViewDlg::MarkWaiting(const Deletion& deletion, bool waiting) {
     for (int r = 0; r < m_list->rowCount(); ++r) {
         const std::u16string key = m_list->item(r, kKeyColumn)->text().toStdU16String();
-        if (!all && std::find(keys.begin(), keys.end(), key) == keys.end())
+        if (!deletion.all &&
+            std::find(deletion.keys.begin(), deletion.keys.end(), key) == deletion.keys.end())
             continue;
         for (int c = 0; c <= kKeyColumn; ++c)
             if (QTableWidgetItem* cell = m_list->item(r, c)) {
                 QFont font = cell->font();
-                font.setStrikeOut(true);
+                font.setStrikeOut(waiting);
                 cell->setFont(font);
-                cell->setForeground(kGreyInk);
-                cell->setToolTip(QStringLiteral("Waiting for the local database"));
+                if (waiting)
+                    cell->setForeground(kGreyInk);
+                else
+                    SetOwnInk(*cell, c);
+                cell->setToolTip(waiting ? QStringLiteral("Waiting for the local database") : QString());
             }
     }
 }
@@ -230,6 +245,20 @@ void CTK_ResViewDlg::OnDeletionSettled(std::uint64_t sequence, LPARAM result) {
     const Deletion done = std::move(found->second);
     m_deletions.erase(found);
     m_bDeletionErrorShown = false;
+    if (result == EventLogWriter::kSetAside) {
+        // The database refused the deletion as written, for good: the matches are still there, and so are
+        // their rows, as they were (a row another waiting deletion holds stays marked).
+        MarkWaiting(done, false);
+        for (const auto& [sequence, other] : m_deletions)
+            MarkWaiting(other, true);
+        const EventLogWriter* writer = LocalDatabaseWriter();
+        ShowNoticeBox(
+            static_cast<HWND>(0),
+            u"The matches were not deleted: the local database refused the deletion.\r\nIt is kept "
+            u"in " +
+                QString::fromStdString(writer ? writer->SetAsidePath() : std::string()).toStdU16String());
+        return;
+    }
     for (int r = m_list->rowCount() - 1; r >= 0; --r) {
         const std::u16string key = m_list->item(r, kKeyColumn)->text().toStdU16String();
         if (done.all || std::find(done.keys.begin(), done.keys.end(), key) != done.keys.end())

@@ -77,6 +77,8 @@ private:
         std::vector<std::u16string> keys;
         bool all;
     };
+    // Marks the deletion's rows as waiting for the database (struck out, grey), or shows them as they were.
+    void MarkWaiting(const Deletion& deletion, bool waiting);
     std::map<std::uint64_t, Deletion> m_deletions; // by the writer's sequence number
     bool m_bDeletionErrorShown = false;            // "DB Error!" was shown since the last deletion went in
 };

@@ -4,6 +4,7 @@
 #include "app/DbTemp.h"
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
+#include "app/Messages.h"
 #include "app/VeziruduzApp.h"
 #include "records/EventLogWriter.h"
 #include "records/PrintFlow.h"
@@ -74,6 +75,16 @@ protected:
     void OpenResultSheet(const std::u16string& key, const std::u16string& gameNo,
                          const std::u16string& court) override {
         opened.push_back(QString::fromStdU16String(key + u"/" + gameNo + u"/" + court).toStdString());
+    }
+};
+
+// Counts the batches the local database's writer tells a window it set aside, as it tells the operator view.
+class SettledNotices : public MessageWindow {
+public:
+    int setAside = 0;
+    LRESULT WindowProc(UINT message, WPARAM, LPARAM result) override {
+        setAside += message == UM_EVENT_LOG_SETTLED && result == EventLogWriter::kSetAside;
+        return 0;
     }
 };
 
@@ -201,6 +212,42 @@ TEST_F(ResultDialogs, ADeletionWhileAnotherProgramHoldsTheDatabaseLeavesTheDialo
     EXPECT_EQ(Keys(browser.List()), (std::vector<std::string>{"K21", "K12", "K07"}));
     EXPECT_EQ(Rows("SELECT * FROM GAMET WHERE keyvalue = 'K12B'"), 0);
     EXPECT_EQ(prompter.texts().size(), 1u);
+}
+
+// A deletion the database refuses as written, for good (here a table of the match is gone), is set aside:
+// the dialog says the matches were not deleted and where the deletion is kept, and their rows stay as they
+// were, not struck out. The operator view hears of no event set aside.
+TEST_F(ResultDialogs, ADeletionTheDatabaseNeverTakesLeavesTheRowsAndSaysSo) {
+    SettledNotices operatorView; // what the operator's view is told
+    TheEventLogWriter().SetRetryPauseForTests(10);
+    TheEventLogWriter().SetSetAsideForTests(3, 50);
+    Browser browser;
+    browser.OnSearch();
+    ASSERT_EQ(Keys(browser.List()), (std::vector<std::string>{"K21", "K12B", "K12", "K07"}));
+    TheEventLogWriter().SetNotifyWindow(operatorView.GetSafeHwnd());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(home.file("Vevuvurer.edi").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE HONGLOG RENAME TO HONGLOG_GONE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    browser.List()->selectRow(1);
+    browser.OnDeleteSelected(); // K12B: refused
+    ASSERT_TRUE(pumpUntil([&] { return browser.PendingDeletions() == 0; }));
+    EXPECT_EQ(Keys(browser.List()), (std::vector<std::string>{"K21", "K12B", "K12", "K07"}));
+    EXPECT_EQ(Rows("SELECT * FROM GAMET WHERE keyvalue = 'K12B'"), 1);
+    const QTableWidgetItem* name = browser.List()->item(1, 2);
+    EXPECT_FALSE(name->font().strikeOut());
+    EXPECT_EQ(name->foreground().color(), OperatorColours::Chung);
+    EXPECT_EQ(name->toolTip(), QString());
+    EXPECT_EQ(browser.List()->item(1, 6)->foreground().style(), Qt::NoBrush);
+    // The first refusal is told as any failed write is, while the writer tries again; then the end.
+    ASSERT_TRUE(pumpUntil([&] { return prompter.texts().size() == 2; }));
+    EXPECT_EQ(
+        prompter.texts(),
+        (std::vector<std::string>{"DB Error!", "The matches were not deleted: the local database refused the "
+                                               "deletion.\r\nIt is kept in " +
+                                                   home.file("Vevuvurer.edi") + "-set-aside.sql"}));
+    EXPECT_EQ(operatorView.setAside, 0) << "the view told of an event set aside";
 }
 
 TEST_F(ResultDialogs, DoubleClickOpensTheSelectedMatch) {
