@@ -19,8 +19,8 @@
 #include "registration/ContestList.h"
 #include "registration/RegDlgHandle.h"
 #include "tests/platform/EventPump.h"
-#include "tests/support/ScreenReader.h"
 #include "tests/registration/RegistrationRecord.h"
+#include "tests/support/ScreenReader.h"
 #include "tests/support/TestCourt.h"
 
 #include <QAbstractButton>
@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <pty.h>
@@ -120,6 +121,27 @@ protected:
         Combo(1307)->setCurrentIndex(hongNation);
         Combo(1298)->setCurrentText(QString::fromUtf8(gender));
         Click(1310);
+    }
+    // The single dialog, then the team one (of three members): each placed narrow and then wide, shown, and
+    // handed to `atWidth` at each width, then to `after`; then closed.
+    void EachDialogNarrowAndWide(const std::function<void(CTK_RegDlg*, int wide)>& atWidth,
+                                 const std::function<void(CTK_RegDlg*)>& after = {}) {
+        for (const bool team : {false, true}) {
+            md->nCompetitionType = team ? 1 : 0;
+            md->nTeamType = 3;
+            CTK_RegDlg* d = team ? static_cast<CTK_RegDlg*>(Open<TeamDlg>()) : Open();
+            for (const int wide : {0, 1}) {
+                SCOPED_TRACE(testing::Message()
+                             << (team ? "team" : "single") << (wide ? ", wide" : ", narrow"));
+                d->PlaceOnScreen(wide);
+                d->show();
+                QCoreApplication::processEvents();
+                atWidth(d, wide);
+            }
+            if (after)
+                after(d);
+            delete d;
+        }
     }
     void LoadRow(int row) {
         List()->clearSelection();
@@ -505,86 +527,57 @@ TEST_F(RegDlgTest, PlacementNarrowAndWide) {
 }
 
 TEST_F(RegDlgTest, EachDialogsControlsCoverItsWholeWindowNarrowAndWide) {
-    for (const bool team : {false, true}) {
-        md->nCompetitionType = team ? 1 : 0;
-        md->nTeamType = 3;
-        CTK_RegDlg* d = team ? static_cast<CTK_RegDlg*>(Open<TeamDlg>()) : Open();
-        for (const int wide : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << (team ? "team" : "single") << (wide ? ", wide" : ", narrow"));
-            d->PlaceOnScreen(wide);
-            d->show();
-            QCoreApplication::processEvents();
-            const QRect client = d->rect();
-            // No strip of the window is left to the background: a control or the panel that holds them
-            // lies under every point of its edges.
-            QRect bare;
-            for (int x = 0; x < client.width(); ++x)
-                for (const int y : {0, client.bottom()})
-                    if (!d->childAt(x, y))
-                        bare |= QRect(x, y, 1, 1);
-            for (int y = 0; y < client.height(); ++y)
-                if (!d->childAt(client.right(), y))
-                    bare |= QRect(client.right(), y, 1, 1);
-            EXPECT_TRUE(bare.isEmpty())
-                << "nothing covers " << bare.x() << "," << bare.y() << " " << bare.width() << "x"
-                << bare.height() << " of the " << client.width() << "x" << client.height() << " window";
-            // The window's height goes to its controls: the last row sits at its foot.
-            const QWidget* close = d->GetDlgItem(1);
-            const int closeBottom = close->mapTo(d, QPoint(0, close->height())).y();
-            EXPECT_GE(closeBottom, client.height() - 24) << "an empty strip under the last row";
-        }
-        delete d;
-    }
+    EachDialogNarrowAndWide([](CTK_RegDlg* d, int) {
+        const QRect client = d->rect();
+        // No strip of the window is left to the background: a control or the panel that holds them
+        // lies under every point of its edges.
+        QRect bare;
+        for (int x = 0; x < client.width(); ++x)
+            for (const int y : {0, client.bottom()})
+                if (!d->childAt(x, y))
+                    bare |= QRect(x, y, 1, 1);
+        for (int y = 0; y < client.height(); ++y)
+            if (!d->childAt(client.right(), y))
+                bare |= QRect(client.right(), y, 1, 1);
+        EXPECT_TRUE(bare.isEmpty()) << "nothing covers " << bare.x() << "," << bare.y() << " " << bare.width()
+                                    << "x" << bare.height() << " of the " << client.width() << "x"
+                                    << client.height() << " window";
+        // The window's height goes to its controls: the last row sits at its foot.
+        const QWidget* close = d->GetDlgItem(1);
+        const int closeBottom = close->mapTo(d, QPoint(0, close->height())).y();
+        EXPECT_GE(closeBottom, client.height() - 24) << "an empty strip under the last row";
+    });
 }
 
 // The narrow window shows no cut slice of the device panel: what it shows lies inside it, and the devices
 // and judges come with the wide window.
 TEST_F(RegDlgTest, TheNarrowWindowShowsNoCutControlAndTheWideOneTheDevices) {
-    for (const bool team : {false, true}) {
-        md->nCompetitionType = team ? 1 : 0;
-        md->nTeamType = 3;
-        CTK_RegDlg* d = team ? static_cast<CTK_RegDlg*>(Open<TeamDlg>()) : Open();
-        for (const int wide : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << (team ? "team" : "single") << (wide ? ", wide" : ", narrow"));
-            d->PlaceOnScreen(wide);
-            d->show();
-            QCoreApplication::processEvents();
-            for (QWidget* control : d->findChildren<QWidget*>()) {
-                if (!control->isVisibleTo(d) || control->children().size() > 2 ||
-                    qobject_cast<QGroupBox*>(control))
-                    continue;
-                const QRect place(control->mapTo(d, QPoint(0, 0)), control->size());
-                EXPECT_LE(place.right(), d->rect().right())
-                    << control->metaObject()->className() << " " << control->objectName().toStdString();
-            }
-            EXPECT_EQ(d->GetDlgItem(1329)->isVisibleTo(d), wide == 1) << "the judges' buttons";
+    EachDialogNarrowAndWide([](CTK_RegDlg* d, int wide) {
+        for (QWidget* control : d->findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(d) || control->children().size() > 2 ||
+                qobject_cast<QGroupBox*>(control))
+                continue;
+            const QRect place(control->mapTo(d, QPoint(0, 0)), control->size());
+            EXPECT_LE(place.right(), d->rect().right())
+                << control->metaObject()->className() << " " << control->objectName().toStdString();
         }
-        delete d;
-    }
+        EXPECT_EQ(d->GetDlgItem(1329)->isVisibleTo(d), wide == 1) << "the judges' buttons";
+    });
 }
 
 // A screen reader hears each control of both dialogs, narrow and wide, by a name of its own.
 TEST_F(RegDlgTest, EveryControlTellsAScreenReaderWhatItIs) {
-    for (const bool team : {false, true}) {
-        md->nCompetitionType = team ? 1 : 0;
-        md->nTeamType = 3;
-        CTK_RegDlg* d = team ? static_cast<CTK_RegDlg*>(Open<TeamDlg>()) : Open();
-        for (const int wide : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << (team ? "team" : "single") << (wide ? ", wide" : ", narrow"));
-            d->PlaceOnScreen(wide);
-            d->show();
-            QCoreApplication::processEvents();
-            EXPECT_EQ(ReaderNameFaults(d).join(u'\n').toStdString(), "");
-        }
-        // The lists are known by their labels (a reader hears a list's entry, "KOR" or "3", as its name).
-        EXPECT_EQ(ReaderLabel(d->GetDlgItem(1306)), QStringLiteral("Chung nation"));
-        EXPECT_EQ(ReaderLabel(d->GetDlgItem(1307)), QStringLiteral("Hong nation"));
-        EXPECT_EQ(ReaderLabel(d->GetDlgItem(1043)), QStringLiteral("Round"));
-        EXPECT_EQ(ReaderName(d->GetDlgItem(1063)), QStringLiteral("Show the devices and judges"));
-        EXPECT_EQ(static_cast<QAbstractButton*>(d->GetDlgItem(1063))->text(), QStringLiteral("||"));
-        EXPECT_FALSE(d->GetDlgItem(1063)->toolTip().isEmpty());
-        delete d;
-    }
+    EachDialogNarrowAndWide(
+        [](CTK_RegDlg* d, int) { EXPECT_EQ(ReaderNameFaults(d).join(u'\n').toStdString(), ""); },
+        [](CTK_RegDlg* d) {
+            // The lists are known by their labels (a reader hears a list's entry, "KOR" or "3", as its name).
+            EXPECT_EQ(ReaderLabel(d->GetDlgItem(1306)), QStringLiteral("Chung nation"));
+            EXPECT_EQ(ReaderLabel(d->GetDlgItem(1307)), QStringLiteral("Hong nation"));
+            EXPECT_EQ(ReaderLabel(d->GetDlgItem(1043)), QStringLiteral("Round"));
+            EXPECT_EQ(ReaderName(d->GetDlgItem(1063)), QStringLiteral("Show the devices and judges"));
+            EXPECT_EQ(static_cast<QAbstractButton*>(d->GetDlgItem(1063))->text(), QStringLiteral("||"));
+            EXPECT_FALSE(d->GetDlgItem(1063)->toolTip().isEmpty());
+        });
 }
 
 TEST_F(RegDlgTest, TeamMembersShownByTeamTypeAndMemberSixRegisters) {
