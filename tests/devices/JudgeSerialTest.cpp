@@ -291,9 +291,31 @@ TEST_F(JudgePortTest, AnUnpluggedDeviceEndsTheReaderTellsTheViewAndCloseStillWor
     EXPECT_FALSE(g_JudgeSerial[0].IsOpen());
 }
 
+// A child process that holds the terminal until End() or the object's end: it waits on a pipe this process
+// closes then.
+class ChildOnTerminal {
+public:
+    ChildOnTerminal() = default;
+    ChildOnTerminal(const ChildOnTerminal&) = delete;
+    ChildOnTerminal& operator=(const ChildOnTerminal&) = delete;
+    ~ChildOnTerminal() { End(); }
+    void End() {
+        if (m_hold >= 0)
+            ::close(m_hold);
+        m_hold = -1;
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+protected:
+    pid_t m_pid = -1;
+    int m_hold = -1; // this process's end of the child's pipe
+};
+
 // A process that holds the terminal as its session's controlling terminal, as a shell in a terminal
 // window does, until the object goes.
-class SessionOnTerminal {
+class SessionOnTerminal : public ChildOnTerminal {
 public:
     explicit SessionOnTerminal(int terminal) {
         int ready[2], hold[2];
@@ -317,20 +339,9 @@ public:
         m_held = m_pid > 0 && ::read(ready[0], &byte, 1) == 1 && byte == 1;
         ::close(ready[0]);
     }
-    ~SessionOnTerminal() { End(); }
     bool Held() const { return m_held; }
-    void End() {
-        if (m_hold >= 0)
-            ::close(m_hold);
-        m_hold = -1;
-        if (m_pid > 0)
-            ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
 
 private:
-    pid_t m_pid = -1;
-    int m_hold = -1;
     bool m_held = false;
 };
 
@@ -370,7 +381,7 @@ TEST_F(JudgePortTest, APortThatIsMissingUnsetOrAnotherTerminalIsRefusedNamingThe
 
 // Another program that has the terminal open (a serial console, another court program), until the object
 // goes: it holds the tty without being its session's terminal.
-class AnotherProgramOnTerminal {
+class AnotherProgramOnTerminal : public ChildOnTerminal {
 public:
     explicit AnotherProgramOnTerminal(const std::string& path) {
         int hold[2];
@@ -391,20 +402,7 @@ public:
         ::close(hold[0]);
         m_hold = hold[1];
     }
-    ~AnotherProgramOnTerminal() { End(); }
     pid_t Pid() const { return m_pid; }
-    void End() {
-        if (m_hold >= 0)
-            ::close(m_hold);
-        m_hold = -1;
-        if (m_pid > 0)
-            ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_hold = -1;
 };
 
 // The device on a pseudo-terminal does not hold the master as a separate program does: the pseudo-terminal
