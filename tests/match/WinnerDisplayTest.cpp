@@ -42,6 +42,24 @@ void SetFlagFile(MatchData& md, int row, const char16_t* file) {
     md.aNation[row].wszField[3][text.size()] = 0;
 }
 
+// A winner display a test looks at: the public one at a resolution, or the operator's copy.
+struct WinnerScreen {
+    const char* what;
+    int resolution; // nDisplayResolution of the public ones
+    bool operatorCopy;
+    int chungNation; // 0: no nations, the name takes the full width
+
+    QSize Size() const {
+        return operatorCopy ? QSize(1024, 574) : resolution == 1 ? QSize(1280, 720) : QSize(1920, 1080);
+    }
+    std::unique_ptr<WinnerDisplay> Open() const {
+        if (operatorCopy)
+            return std::make_unique<CTK_WinDispDlg_OP>(nullptr);
+        const QSize size = Size();
+        return std::make_unique<CTK_WinDispDlg>(0, 0, size.width(), size.height(), nullptr);
+    }
+};
+
 } // namespace
 
 class WinnerDisplayTest : public MatchTest {
@@ -225,32 +243,19 @@ TEST_F(WinnerDisplayTest, ALongNameShrinksThenIsElidedWithAMarkAndNoCodeShowsNoB
          "MAXIMILIAN ALEXANDER FERDINAND VON HOHENBERG-SCHWARZENSTEIN-LIECHTENAU", "", "MAXIMILIAN ALEXANDER",
          "\u2026", true},
     };
-    struct Display {
-        const char* what;
-        int resolution;
-        bool operatorCopy;
-        int chungNation;
-    };
-    const Display displays[] = {
+    const WinnerScreen displays[] = {
         {"public 1920", 0, false, 3},
         {"public 1280", 1, false, 3},
         {"operator", 0, true, 3},
         {"public 1280 without nations", 1, false, 0},
     };
-    for (const Display& d : displays) {
+    for (const WinnerScreen& d : displays) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << d.what << ": " << c.what);
             md->nDisplayResolution = d.resolution;
             SetPlayer(*md, 0, c.name, c.code, d.chungNation);
             md->nWinSide = 0;
-            const QSize size = d.operatorCopy      ? QSize(1024, 574)
-                               : d.resolution == 1 ? QSize(1280, 720)
-                                                   : QSize(1920, 1080);
-            std::unique_ptr<WinnerDisplay> display;
-            if (d.operatorCopy)
-                display = std::make_unique<CTK_WinDispDlg_OP>(nullptr);
-            else
-                display = std::make_unique<CTK_WinDispDlg>(0, 0, size.width(), size.height(), nullptr);
+            const std::unique_ptr<WinnerDisplay> display = d.Open();
             const auto* name = Child<QLabel>(*display, WinnerDisplay::IDC_NAME);
             const QString shown = name->text();
             EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.starts))) << shown.toStdString();
@@ -436,13 +441,7 @@ TEST_F(WinnerDisplayTest, TheScoresSayWhoseTheyAreAndEveryTextReadsWithLongNames
          "\xe8\xaf\xb8\xe8\x91\x9b\xe5\xad\x94\xe6\x98\x8e\xe8\xaf\xb8\xe8\x91\x9b\xe5\xad\x94\xe6\x98\x8e"
          "\xe8\xaf\xb8\xe8\x91\x9b\xe5\xad\x94\xe6\x98\x8e"},
     };
-    struct Display {
-        const char* what;
-        int resolution; // nDisplayResolution of the public ones
-        bool operatorCopy;
-        int chungNation; // 0: no nations, the name takes the full width
-    };
-    const Display displays[] = {
+    const WinnerScreen displays[] = {
         {"public 1920", 0, false, 3},
         {"public 1280", 1, false, 3},
         {"operator", 0, true, 3},
@@ -454,7 +453,7 @@ TEST_F(WinnerDisplayTest, TheScoresSayWhoseTheyAreAndEveryTextReadsWithLongNames
     md->aSide[1].nScore = 21;
     md->aSide[0].nRoundWins = 1;
     md->aSide[1].nRoundWins = 2;
-    for (const Display& d : displays) {
+    for (const WinnerScreen& d : displays) {
         for (const int rule : {0, 1}) {
             for (const int winner : {0, 1, 3}) {
                 for (const Names& n : names) {
@@ -466,15 +465,8 @@ TEST_F(WinnerDisplayTest, TheScoresSayWhoseTheyAreAndEveryTextReadsWithLongNames
                     md->nWinSide = winner;
                     std::strcpy(md->aPlayer[0].szName, n.chung);
                     std::strcpy(md->aPlayer[1].szName, n.hong);
-                    const QSize size = d.operatorCopy      ? QSize(1024, 574)
-                                       : d.resolution == 1 ? QSize(1280, 720)
-                                                           : QSize(1920, 1080);
-                    std::unique_ptr<WinnerDisplay> display;
-                    if (d.operatorCopy)
-                        display = std::make_unique<CTK_WinDispDlg_OP>(nullptr);
-                    else
-                        display =
-                            std::make_unique<CTK_WinDispDlg>(0, 0, size.width(), size.height(), nullptr);
+                    const QSize size = d.Size();
+                    const std::unique_ptr<WinnerDisplay> display = d.Open();
                     ASSERT_EQ(display->size(), size);
                     const QImage shot = display->grab().toImage();
                     const Layout& l = display->Layout();
