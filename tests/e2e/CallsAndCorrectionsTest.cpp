@@ -36,21 +36,10 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-constexpr int kChungTrunkAdd = 1120;
-constexpr int kChungTrunkRemove = 1143;
-constexpr int kHongTrunkAdd = 1129;
-constexpr int kChungGamJeomAdd = 1125;
-constexpr int kChungGamJeomRemove = 1147;
-constexpr int kHongGamJeomAdd = 1134;
-constexpr int kHongDoubleGamJeomAdd = 1294;
-
 class CallsCourt : public Court {
 protected:
     void PlayedCourt(int rule) {
-        ASSERT_NO_FATAL_FAILURE(Configure(3, rule));
-        ASSERT_NO_FATAL_FAILURE(RegisterAndLoad("001", "KIM MINJUN", "LEE SEOYEON"));
-        ASSERT_NO_FATAL_FAILURE(PairDevices());
-        CloseRegistration();
+        ASSERT_NO_FATAL_FAILURE(ReadyCourt(rule));
         roundMs = static_cast<unsigned>(md->nMatchTime) * 1000;
     }
     // Space: the round clock runs (from a stop, or the first round).
@@ -61,10 +50,6 @@ protected:
     void Stop() {
         Key(Qt::Key_Space);
         ASSERT_EQ(md->nGameState, 8);
-    }
-    std::string Win() const {
-        const auto rows = Rows("SELECT coalesce(win, '') FROM GAMET");
-        return rows.size() == 1 ? rows[0] : "<" + std::to_string(rows.size()) + " rows>";
     }
     std::string EventCounts() const {
         const auto rows = Rows("SELECT (SELECT count(*) FROM CHUNGLOG), (SELECT count(*) FROM HONGLOG)");

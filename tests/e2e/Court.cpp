@@ -269,6 +269,13 @@ void Court::CloseRegistration() {
     QApplication::setActiveWindow(frame);
 }
 
+void Court::ReadyCourt(int competitionRule) {
+    ASSERT_NO_FATAL_FAILURE(Configure(3, competitionRule));
+    ASSERT_NO_FATAL_FAILURE(RegisterAndLoad("001", "KIM MINJUN", "LEE SEOYEON"));
+    ASSERT_NO_FATAL_FAILURE(PairDevices());
+    CloseRegistration();
+}
+
 std::vector<std::pair<int, const int*>> Court::DeviceButtons() const {
     return {
         {1285, &md->bRegBody[0]},    {1286, &md->bRegHead[0]},    {1287, &md->bRegBody[1]},
@@ -338,6 +345,11 @@ void Court::Scores(std::pair<int, int> expected) {
     EXPECT_TRUE(Until([&] { return Shown() == expected; }))
         << "scores shown " << Shown().first << ":" << Shown().second << ", expected " << expected.first << ":"
         << expected.second;
+}
+
+std::string Court::Win() const {
+    const auto rows = Rows("SELECT coalesce(win, '') FROM GAMET");
+    return rows.size() == 1 ? rows[0] : "<" + std::to_string(rows.size()) + " rows>";
 }
 
 std::vector<std::string> Court::Events(const char* table) const {

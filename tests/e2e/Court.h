@@ -34,6 +34,15 @@ class QWidget;
 // The sensor byte of a hit the e-socks felt: the shipped rules score protector hits only with it.
 inline constexpr BYTE kSock = 0x11;
 
+// The operator screen's point and gam-jeom buttons the flows press.
+inline constexpr int kChungTrunkAdd = 1120;
+inline constexpr int kChungTrunkRemove = 1143;
+inline constexpr int kHongTrunkAdd = 1129;
+inline constexpr int kChungGamJeomAdd = 1125;
+inline constexpr int kChungGamJeomRemove = 1147;
+inline constexpr int kHongGamJeomAdd = 1134;
+inline constexpr int kHongDoubleGamJeomAdd = 1294;
+
 // The court's loudspeaker: the sounds' file names in the order they were played. The machine running the
 // tests has no audio device.
 class CourtSound final : public platform::SoundSink {
@@ -98,6 +107,9 @@ protected:
     std::vector<std::pair<int, const int*>> DeviceButtons() const;
     // The four protectors and the three wireless judge devices paired from the registration dialog.
     void PairDevices();
+    // The court most flows play on: court 3 under `competitionRule`, contest 001 for KIM MINJUN and LEE
+    // SEOYEON registered and loaded, the devices paired, the registration closed.
+    void ReadyCourt(int competitionRule);
     // Ticks "||" where the registration shows no devices yet.
     void ShowDevices(CTK_RegDlg& dialog);
     // One device button of the open registration dialog (either kind) clicked, until its device is paired
@@ -133,6 +145,9 @@ protected:
     // The event log of one side (CHUNGLOG or HONGLOG) in the order of its events: round, vest, face, point,
     // judge points, gam-jeom, the three judges, and whether the event counted.
     std::vector<std::string> Events(const char* table) const;
+    // The decision the match's row keeps ("" while there is none), or how many match rows there are instead
+    // of the one.
+    std::string Win() const;
     // How many frames of that wire command the receiver got so far.
     int CommandCount(BYTE command) const;
 

@@ -47,14 +47,9 @@ constexpr int kPTFRow = 0;
 constexpr int kRSCRow = 3;
 constexpr int kWDRRow = 5;
 
-constexpr int kChungTrunkAdd = 1120;
-constexpr int kChungTrunkRemove = 1143;
-constexpr int kHongTrunkAdd = 1129;
-
 const std::string kNoMatch = "No match is loaded.\r\nPlease load the match before deciding its winner.";
 const std::string kDecided =
     "The match is already decided.\r\nPlease press Winner Cancel before deciding it again.";
-constexpr int kChungGamJeomAdd = 1125;
 
 class DecisionCourt : public Court {
 protected:
@@ -94,10 +89,6 @@ protected:
         Key(Qt::Key_Space);
         ASSERT_EQ(md->nGameState, 3);
     }
-    std::string Win() const {
-        const auto rows = Rows("SELECT coalesce(win, '') FROM GAMET");
-        return rows.size() == 1 ? rows[0] : "<" + std::to_string(rows.size()) + " rows>";
-    }
     // The text of the round column of a side's event list, row by row.
     std::string HistoryRounds(int list) const {
         const QTableWidget* table = view->EventList(list);
@@ -105,12 +96,6 @@ protected:
         for (int row = 0; row < table->rowCount(); ++row)
             rounds += table->item(row, 1) ? table->item(row, 1)->text().toStdString() : "?";
         return rounds;
-    }
-    void PlayedCourt(int rule) {
-        ASSERT_NO_FATAL_FAILURE(Configure(3, rule));
-        ASSERT_NO_FATAL_FAILURE(RegisterAndLoad("001", "KIM MINJUN", "LEE SEOYEON"));
-        ASSERT_NO_FATAL_FAILURE(PairDevices());
-        CloseRegistration();
     }
 };
 
@@ -122,7 +107,7 @@ protected:
         Court::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(PlayedCourt(0));
+        ASSERT_NO_FATAL_FAILURE(ReadyCourt(0));
     }
 };
 
@@ -414,7 +399,7 @@ class WinnerCancelButton : public DecisionCourt {};
 TEST_F(WinnerCancelButton, ShowsOnlyWhileAConfirmedDecisionStands) {
     const auto shown = [&] { return !view->Button(OperatorIds::WinnerCancel)->isHidden(); };
     EXPECT_FALSE(shown()) << "at start-up";
-    ASSERT_NO_FATAL_FAILURE(PlayedCourt(0));
+    ASSERT_NO_FATAL_FAILURE(ReadyCourt(0));
     EXPECT_FALSE(shown()) << "a loaded match";
     Key(Qt::Key_Space);
     ASSERT_EQ(md->nGameState, 3);
@@ -452,7 +437,7 @@ protected:
         Court::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(PlayedCourt(1));
+        ASSERT_NO_FATAL_FAILURE(ReadyCourt(1));
         ASSERT_EQ(md->nCompetitionRule, 1);
         roundMs = static_cast<unsigned>(md->nMatchTime) * 1000;
     }

@@ -9,6 +9,7 @@
 #include "match/WinnerDisplayDlg.h"
 #include "registration/RegDlgTeam.h"
 #include "screens/ExtScrDlg.h"
+#include "screens/OperatorLayout.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -189,18 +190,6 @@ TEST_F(TeamCourt, ATeamContestOfSixMembersIsRegisteredLoadedAndEveryMemberPaired
     EXPECT_EQ(prompter.texts(), std::vector<std::string>{});
 }
 
-// The operator screen's buttons and texts the team match uses.
-constexpr int kChungGamJeom = 1125;
-constexpr int kHongGamJeom = 1134;
-constexpr int kChungTag = 1130;
-constexpr int kHongTag = 1287;
-constexpr int kHongTagCancel = 1288;
-constexpr int kChungTeamPoint = 1289;
-constexpr int kHongTeamPoint = 1291;
-constexpr int kDraw = 1012;
-constexpr int kChungTagText = 1006;
-constexpr int kHongTagText = 1013;
-
 class TeamMatch : public TeamCourt {
 protected:
     void SetUp() override {
@@ -214,7 +203,9 @@ protected:
     }
 
     std::string TagTexts() const {
-        return (view->Static(kChungTagText)->text() + "|" + view->Static(kHongTagText)->text()).toStdString();
+        return (view->Static(OperatorIds::TagTextChung)->text() + "|" +
+                view->Static(OperatorIds::TagTextHong)->text())
+            .toStdString();
     }
     int Tags(int side, int round) const { return md->aSide[side].nTagCount[round]; }
     int Boongs() const { return static_cast<int>(std::ranges::count(sound.played, "boong.wav")); }
@@ -259,7 +250,7 @@ TEST_F(TeamMatch, MemberBoutsTagsAndTeamPointsToADrawDecidedInTheGoldenRound) {
     EXPECT_EQ(md->nGameState, 8) << "the second bout's minute is over";
     EXPECT_EQ(md->nRemainTime, 120000);
     // A gam-jeom against Mexico while the clock stands.
-    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kHongGamJeom)));
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kHongGamJeomAdd)));
     Scores({3, 7});
 
     // Third and fourth bouts run out without a score.
@@ -281,10 +272,10 @@ TEST_F(TeamMatch, MemberBoutsTagsAndTeamPointsToADrawDecidedInTheGoldenRound) {
     Advance(10000);
     // Korea tags: the panels count down on both screens; Mexico's window ends five seconds sooner, and a
     // tag of either side while it is open is ignored.
-    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kChungTag)));
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::TagChung)));
     EXPECT_EQ(Tags(0, 2), 1);
-    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kHongTag)));
-    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kChungTag)));
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::TagHong)));
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::TagChung)));
     EXPECT_EQ(Tags(0, 2), 1);
     EXPECT_EQ(Tags(1, 2), 0);
     Advance(10000);
@@ -303,14 +294,14 @@ TEST_F(TeamMatch, MemberBoutsTagsAndTeamPointsToADrawDecidedInTheGoldenRound) {
     EXPECT_EQ(view->m_pExtScrDlg->Tag(0), 0);
     EXPECT_EQ(view->m_pExtScrDlg->Tag(1), 0);
     // Mexico tags, and the operator takes it back.
-    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kHongTag)));
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::TagHong)));
     EXPECT_EQ(Tags(1, 2), 1);
-    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kHongTagCancel)));
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::TagCancelHong)));
     EXPECT_EQ(Tags(1, 2), 0);
     // Korea's knockdown, given by the team point button while the clock stands.
     Key(Qt::Key_Space);
     ASSERT_EQ(md->nGameState, 8);
-    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kChungTeamPoint)));
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::TeamPointAddChung)));
     Scores({15, 7});
     Key(Qt::Key_Space);
     ASSERT_TRUE(fake.SendHit("CH4", head + 2, kSock));
@@ -325,7 +316,7 @@ TEST_F(TeamMatch, MemberBoutsTagsAndTeamPointsToADrawDecidedInTheGoldenRound) {
     ASSERT_EQ(md->nCurRound, 3);
     EXPECT_EQ(md->nRemainTime, 240000);
     Key(Qt::Key_Space);
-    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kHongTeamPoint)));
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::TeamPointAddHong)));
     Scores({15, 20});
     Key(Qt::Key_Space);
     Advance(30000);
@@ -335,11 +326,11 @@ TEST_F(TeamMatch, MemberBoutsTagsAndTeamPointsToADrawDecidedInTheGoldenRound) {
     ASSERT_TRUE(fake.SendHit("HV6", trunk + 3, kSock));
     Scores({20, 20});
     // Level when the clock runs out: the DRAW button shows and the operator plays the golden round.
-    EXPECT_FALSE(view->Button(kDraw)->isVisible());
+    EXPECT_FALSE(view->Button(OperatorIds::Draw)->isVisible());
     prompter.answer(IDYES);
     Advance(181000);
     EXPECT_EQ(prompter.texts().back(), "Are you sure to play a Golden Point Round?");
-    EXPECT_TRUE(view->Button(kDraw)->isVisible());
+    EXPECT_TRUE(view->Button(OperatorIds::Draw)->isVisible());
     EXPECT_EQ(md->nGameState, 5);
     Advance(61000);
 
@@ -348,7 +339,7 @@ TEST_F(TeamMatch, MemberBoutsTagsAndTeamPointsToADrawDecidedInTheGoldenRound) {
     ASSERT_EQ(md->nGameState, 3) << ::testing::PrintToString(prompter.texts());
     ASSERT_EQ(md->nCurRound, 4);
     EXPECT_EQ(md->nRemainTime, 60000);
-    EXPECT_FALSE(view->Button(kDraw)->isVisible());
+    EXPECT_FALSE(view->Button(OperatorIds::Draw)->isVisible());
     Advance(12000);
     int proposed = -1;
     WhenModal<CTK_WinSelDlg>([&](CTK_WinSelDlg& dialog) {
@@ -447,7 +438,7 @@ TEST_F(TeamMatch, ALevelMatchIsDeclaredADrawByTheDrawButton) {
     Advance(241000);
     EXPECT_EQ(prompter.texts().back(), "Are you sure to play a Golden Point Round?");
     EXPECT_EQ(md->nGameState, 4);
-    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kDraw)));
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::Draw)));
     EXPECT_EQ(md->nWinSide, 3);
     EXPECT_EQ(md->nDecisionKind, 10);
     EXPECT_EQ(md->nWinRound, 3);
