@@ -22,10 +22,7 @@ protected:
         Court::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(Configure(3, 0));
-        ASSERT_NO_FATAL_FAILURE(RegisterAndLoad("001", "KIM MINJUN", "LEE SEOYEON"));
-        ASSERT_NO_FATAL_FAILURE(PairDevices());
-        CloseRegistration();
+        ASSERT_NO_FATAL_FAILURE(ReadyCourt(0));
     }
     // Every cell of a list, row by row, columns joined by '|'.
     static std::vector<std::string> Cells(const CMyListCtrl& list) {

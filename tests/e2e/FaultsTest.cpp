@@ -56,10 +56,7 @@ protected:
         Court::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(Configure(3, 0));
-        ASSERT_NO_FATAL_FAILURE(RegisterAndLoad("001", "KIM MINJUN", "LEE SEOYEON"));
-        ASSERT_NO_FATAL_FAILURE(PairDevices());
-        CloseRegistration();
+        ASSERT_NO_FATAL_FAILURE(ReadyCourt(0));
     }
 
     void UnplugReceiver() {
@@ -356,10 +353,7 @@ std::string LogTail(const QString& path) {
 class ScoringUntilKilled : public Court {
 public:
     void TestBody() override {
-        ASSERT_NO_FATAL_FAILURE(Configure(3, 0));
-        ASSERT_NO_FATAL_FAILURE(RegisterAndLoad("001", "KIM MINJUN", "LEE SEOYEON"));
-        ASSERT_NO_FATAL_FAILURE(PairDevices());
-        CloseRegistration();
+        ASSERT_NO_FATAL_FAILURE(ReadyCourt(0));
         std::printf("FOLDER %s\nRUNTIME %s\n", folder.c_str(), std::getenv("XDG_RUNTIME_DIR"));
         std::fflush(stdout);
 

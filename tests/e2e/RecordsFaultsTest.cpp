@@ -37,10 +37,7 @@ class RecordsFaultCourt : public Court {
 protected:
     // A round under way on a court set up as the operator does.
     void StartRound() {
-        ASSERT_NO_FATAL_FAILURE(Configure(3, 0));
-        ASSERT_NO_FATAL_FAILURE(RegisterAndLoad("001", "KIM MINJUN", "LEE SEOYEON"));
-        ASSERT_NO_FATAL_FAILURE(PairDevices());
-        CloseRegistration();
+        ASSERT_NO_FATAL_FAILURE(ReadyCourt(0));
         Key(Qt::Key_Space);
         ASSERT_EQ(md->nGameState, 3);
     }
