@@ -60,6 +60,7 @@ public:
     // Milliseconds a database file's statement waits for another connection's lock before it fails (10 s
     // unless set); for this connection and later opens.
     void SetBusyTimeout(int ms);
+    int busyTimeout() const { return m_busyTimeoutMs; }
     // The text Open took for the connection that is open now ("" while closed), and the database file's
     // path when it is a file.
     const std::string& connectionString() const { return m_connection; }

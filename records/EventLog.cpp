@@ -15,6 +15,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
 #include "records/EventLogWriter.h"
+#include "records/MatchKeys.h"
 
 #include <QString>
 
@@ -22,15 +23,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <iterator>
+#include <set>
 #include <utility>
 #include <vector>
 
 namespace {
 
 EventLogClock g_clock = nullptr;
-
-// Far more matches than a court can start in one minute; past it the insert reports the taken key.
-constexpr int kMaxMatchesAMinute = 999;
 
 // The database's date/time text, "YYYY-MM-DD HH:MM:SS", which sorts as it reads and is read back as a
 // date.
@@ -89,20 +88,17 @@ int TallyToRound(const TTK_SideScore& s, int row, int rounds) {
     return sum;
 }
 
-// Keys given to matches of this run in the writer's database: a match's row may still wait in the writer's
-// queue when the next match of the same minute looks for a free key.
-std::vector<std::string>& KeysGiven() {
-    static std::vector<std::string> keys;
+// The keys of GAMET rows at or after `first`, as far as the database answers at once: a match start never
+// waits for a lock another program holds (the keys given and the writer's queue answer for it then).
+std::set<std::string> StoredKeysFrom(CAdoObject& db, const std::string& first) {
+    std::set<std::string> keys;
+    const int wait = db.busyTimeout();
+    db.SetBusyTimeout(0);
+    db.Select("SELECT keyvalue FROM GAMET WHERE keyvalue >= '%s'", SqlQuote(first).c_str());
+    db.SetBusyTimeout(wait);
+    for (int r = 0; r < db.nRows && db.nColumns == 1; ++r)
+        keys.insert(QString::fromStdU16String(VariantToString(db.cell(r, 0))).toStdString());
     return keys;
-}
-
-// Whether a GAMET row with this key exists or waits to be written; a failed query counts as free (the
-// insert then changes nothing, and the events join the row that is there).
-bool KeyTaken(CAdoObject& db, const std::string& key) {
-    if (std::find(KeysGiven().begin(), KeysGiven().end(), key) != KeysGiven().end())
-        return true;
-    db.Select("SELECT count(*) FROM GAMET WHERE keyvalue='%s'", key.c_str());
-    return db.nRows == 1 && db.cell(0, 0).isInteger() && db.cell(0, 0).asInt64() > 0;
 }
 
 EventLogWriter* Writer(CMainWnd& view) {
@@ -220,7 +216,6 @@ EventLogWriter* LocalDatabaseWriter() {
     CAdoObject& db = theApp.m_dbLocal;
     EventLogWriter& writer = TheEventLogWriter();
     if (!writer.IsRunning() || writer.connectionString() != db.connectionString()) {
-        KeysGiven().clear();
         if (!db.bOpen || db.filePath().empty())
             return nullptr;
         writer.Start(db.connectionString(), db.filePath());
@@ -267,15 +262,6 @@ const char* EventLogColumn(int side, int kind) {
     }
 }
 
-std::string EventLogKey(const QDateTime& started, int n) {
-    std::string key = started.toString(QStringLiteral("yyyyMMddHHmm")).toStdString();
-    if (n >= 2) {
-        key += '-';
-        key += std::to_string(n);
-    }
-    return key;
-}
-
 void SetEventLogClock(EventLogClock clock) {
     g_clock = clock;
 }
@@ -288,15 +274,18 @@ void CMainWnd::LogMatchRow() {
     if (!g_pMatchData || g_pMatchData->bMatchLogged)
         return;
     MatchData& md = *g_pMatchData;
-    CAdoObject& db = theApp.m_dbLocal;
-    Writer(*this); // on this database, so the keys it was given are known
+    EventLogWriter* writer = Writer(*this); // on this database, so the keys given on it are known
     const QDateTime now = EventLogNow();
-    // The key is the minute the match starts; a match started in a minute that already has one gets the
-    // next free number after it, so its events never join the rows of another.
-    std::string key = EventLogKey(now, 1);
-    for (int n = 2; n <= kMaxMatchesAMinute && KeyTaken(db, key); ++n)
-        key = EventLogKey(now, n);
-    KeysGiven().push_back(key);
+    // A key another match holds, in the database, in the queue or given earlier, would join this match's
+    // rows to that one's: the next free minute is taken instead.
+    const std::set<std::string> stored =
+        writer ? StoredKeysFrom(theApp.m_dbLocal, MinuteKey(now)) : std::set<std::string>{};
+    const std::string key = FreeMatchKey(now, [&](const std::string& candidate) {
+        return stored.count(candidate) > 0 ||
+               (writer && (writer->matchKeys().Has(candidate) || writer->Mentions("'" + candidate + "'")));
+    });
+    if (writer)
+        writer->matchKeys().Add(key);
     m_strMatchKey = QString::fromStdString(key).toStdU16String();
     m_strMatchStarted = DateTimeText(now);
     m_bMatchRowMissing = !Queue(*this, MatchRowStatements(md, key, m_strMatchStarted), "GAMET row");

@@ -19,10 +19,6 @@ EventLogWriter* LocalDatabaseWriter();
 // kind that is not logged (18, and anything outside 0..23).
 const char* EventLogColumn(int side, int kind);
 
-// The match key of a match started at this local time: "yyyyMMddHHmm", and for the n-th match started in
-// the same minute (n >= 2) "-n" after it, so the key stays readable and unique on this court.
-std::string EventLogKey(const QDateTime& started, int n);
-
 // The local time the log stamps its rows and keys with. A test puts a fixed clock in its place; null brings
 // the system clock back.
 using EventLogClock = QDateTime (*)();

@@ -74,6 +74,7 @@ void EventLogWriter::Start(const std::string& connectionString, const std::strin
     m_connection = connectionString;
     m_queuePath = databasePath + "-queue";
     m_setAsidePath = databasePath + "-set-aside.sql";
+    m_keys.Open(databasePath + "-keys");
     {
         std::lock_guard lock(m_mutex);
         m_stop = false;
@@ -182,6 +183,15 @@ std::uint64_t EventLogWriter::Post(EventLogBatch batch, HWND replyTo) {
     }
     m_wake.notify_one();
     return sequence;
+}
+
+bool EventLogWriter::Mentions(const std::string& text) const {
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_queue.begin(), m_queue.end(), [&](const Job& job) {
+        return std::any_of(job.batch.begin(), job.batch.end(), [&](const std::string& statement) {
+            return statement.find(text) != std::string::npos;
+        });
+    });
 }
 
 bool EventLogWriter::AppendToFile(const EventLogBatch& batch) {

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "platform/WinTypes.h"
+#include "records/MatchKeys.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -74,6 +75,11 @@ public:
     bool Failing() const { return m_failing.load(); }
     // Batches queued that are neither in the database nor in the queue file: a close now would lose them.
     int MemoryOnly() const;
+    // The keys given to matches on this database, by this run and earlier ones (read at Start).
+    // User-interface thread only.
+    MatchKeyLedger& matchKeys() { return m_keys; }
+    // Some batch not yet written (one an earlier run left in the queue file included) holds the text.
+    bool Mentions(const std::string& text) const;
     // The file that keeps the batches set aside ("" before the first Start).
     const std::string& SetAsidePath() const { return m_setAsidePath; }
 
@@ -126,6 +132,7 @@ private:
     bool m_unflushed = false;          // appended to since the worker last flushed it
     bool m_stop = false;
     HWND m_notify = 0;
+    MatchKeyLedger m_keys;
     std::atomic<int> m_firstPauseMs{100};
     std::atomic<int> m_setAsideTries{kSetAsideTries};
     std::atomic<int> m_setAsideAfterMs{kSetAsideAfterMs};

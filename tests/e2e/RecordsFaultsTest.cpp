@@ -8,17 +8,22 @@
 #include "app/Messages.h"
 #include "app/VeziruduzApp.h"
 #include "devices/DeviceReportText.h"
+#include "records/EventLog.h"
 #include "records/EventLogWriter.h"
 #include "records/ExcelBook.h"
 #include "records/MatchLog.h"
 #include "records/MatchRecords.h"
+#include "records/ResultBrowserDlg.h"
+#include "screens/OperatorLayout.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -245,6 +250,144 @@ TEST_F(LockedDatabaseCourt, TheUserInterfaceAnswersAtOnceAndTheHitsAreWrittenWhe
     sqlite3_close(other);
     ExpectRecordsAsShown();
     EXPECT_EQ(DbErrors(), 1);
+}
+
+// ---- two matches started in one minute ----
+
+QDateTime g_logNow;
+QDateTime LogClock() {
+    return g_logNow;
+}
+
+// Match A (AAA ONE / AAA TWO, Chung's two trunk kicks) started at 10:30:02 and played until the program is
+// closed; the program started again and match B (BBB ONE / BBB TWO, Hong's head kick) started at 10:30:51
+// of the same minute and closed too; a third start. With the database free, or held by another program
+// from before A until the third start: either way each match keeps its own records, in the database, in
+// its Excel log and in the result browser.
+class OneMinuteCourt : public RecordsFaultCourt {
+protected:
+    void TearDown() override {
+        RecordsFaultCourt::TearDown();
+        SetEventLogClock(nullptr);
+    }
+    // The operator closes the program with Yes; the next start takes another instance-lock folder.
+    void Restart(QTemporaryDir& runtime) {
+        prompter.answer(IDYES);
+        EXPECT_TRUE(frame->close());
+        theApp.ExitInstance();
+        theApp.m_dbLocal.Close();
+        ASSERT_NO_FATAL_FAILURE(Start(runtime.path().toStdString()));
+    }
+    // A match registered, loaded and paired, started at `at`, scored by `hits` (as Hit numbers them) and
+    // stopped; returns the scores shown.
+    std::pair<int, int> Play(QTime at, const std::string& contest, const QString& chung, const QString& hong,
+                             std::initializer_list<int> hits) {
+        g_logNow = QDateTime(QDate(2024, 5, 6), at);
+        EXPECT_NO_FATAL_FAILURE(RegisterAndLoad(contest, chung, hong));
+        EXPECT_NO_FATAL_FAILURE(PairDevices());
+        CloseRegistration();
+        Key(Qt::Key_Space);
+        EXPECT_EQ(md->nGameState, 3);
+        for (const int n : hits)
+            EXPECT_NO_FATAL_FAILURE(Hit(n));
+        Key(Qt::Key_Space);
+        return Shown();
+    }
+    // The Excel logs of a contest, by their names: each one's header (contest and names) and its scoring
+    // lines.
+    std::vector<std::string> ExcelLogs(const char* contest) {
+        std::vector<std::string> logs;
+        for (const QString& name :
+             QDir(QString::fromStdString(folder + "Log"))
+                 .entryList({QStringLiteral("*(No%1)*.xls").arg(contest)}, QDir::Files)) {
+            ExcelBook book;
+            if (book.Load(folder + "Log/" + name.toStdString()) != 1) {
+                logs.push_back(name.toStdString() + " does not read");
+                continue;
+            }
+            const auto text = [&](int sheet, int row, int column) {
+                const ExcelCell* cell = book.Sheet(sheet)->Peek(row, column);
+                std::string value;
+                return cell && cell->GetString(value) ? value : std::string("<none>");
+            };
+            std::string log = text(MatchLog::kHeaderSheet, 3, 3) + "|" + text(MatchLog::kHeaderSheet, 12, 3) +
+                              "|" + text(MatchLog::kHeaderSheet, 13, 3);
+            for (int row = MatchLog::kFirstEventRow; row < book.Sheet(MatchLog::kEventSheet)->rows(); ++row)
+                if (const std::string line = text(MatchLog::kEventSheet, row, 2);
+                    line.find(" point") != std::string::npos)
+                    log += "|" + line;
+            logs.push_back(log);
+        }
+        std::sort(logs.begin(), logs.end());
+        return logs;
+    }
+    // The rows the result browser lists after a search without a criterion: names, points and the key.
+    std::vector<std::string> Browsed() {
+        std::vector<std::string> rows;
+        WhenModal<CTK_ResViewDlg>([&rows](CTK_ResViewDlg& browser) {
+            for (QPushButton* button : browser.findChildren<QPushButton*>())
+                if (button->text() == "Search")
+                    Click(button);
+            for (int r = 0; r < browser.List()->rowCount(); ++r) {
+                std::string row;
+                for (const int column : {2, 3, 4, 5, CTK_ResViewDlg::kKeyColumn})
+                    row += (row.empty() ? "" : "|") + browser.List()->item(r, column)->text().toStdString();
+                rows.push_back(row);
+            }
+            browser.reject();
+        });
+        EXPECT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::ResultView)));
+        return rows;
+    }
+
+    void PlayTwoMatchesInOneMinute(bool held) {
+        SetEventLogClock(&LogClock);
+        ASSERT_NO_FATAL_FAILURE(Configure(3, 0));
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((folder + "Vevuvurer.edi").c_str(), &other), SQLITE_OK);
+        if (held) {
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        const std::pair<int, int> a = Play(QTime(10, 30, 2), "001", "AAA ONE", "AAA TWO", {0, 2});
+        ASSERT_NO_FATAL_FAILURE(Restart(m_runtime2));
+        // The registration gives the next match the same contest number: the first one's row went when it
+        // started.
+        const std::pair<int, int> b = Play(QTime(10, 30, 51), "001", "BBB ONE", "BBB TWO", {1});
+        ASSERT_NO_FATAL_FAILURE(Restart(m_runtime3));
+        if (held) {
+            ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        sqlite3_close(other);
+        ASSERT_TRUE(TheEventLogWriter().WaitWritten(60000)) << "the events were never written";
+        ASSERT_EQ(a, std::make_pair(4, 0));
+        ASSERT_EQ(b.first, 0);
+        const std::string bHong = std::to_string(b.second);
+
+        EXPECT_EQ(
+            Rows("SELECT keyvalue, gameno, cname, hname, chungpoint, hongpoint, (SELECT group_concat(point) "
+                 "FROM CHUNGLOG l WHERE l.keyvalue = g.keyvalue AND point > 0), (SELECT "
+                 "group_concat(point) FROM HONGLOG l WHERE l.keyvalue = g.keyvalue AND point > 0) FROM "
+                 "GAMET g ORDER BY keyvalue"),
+            (std::vector<std::string>{"202405061030|001|AAA ONE|AAA TWO|4|0|2,2|",
+                                      "202405061031|001|BBB ONE|BBB TWO|0|" + bHong + "||" + bHong}));
+        ASSERT_TRUE(TheFileWriter().WaitIdle(20000));
+        EXPECT_EQ(ExcelLogs("001"),
+                  (std::vector<std::string>{"001|AAA ONE|AAA TWO|Blue body point|Blue body point",
+                                            "001|BBB ONE|BBB TWO|Red head point"}));
+        EXPECT_EQ(Browsed(), (std::vector<std::string>{"BBB ONE|BBB TWO|0|" + bHong + "|202405061031",
+                                                       "AAA ONE|AAA TWO|4|0|202405061030"}));
+    }
+
+    QTemporaryDir m_runtime2; // the instance-lock folders of the second and third starts
+    QTemporaryDir m_runtime3;
+};
+
+TEST_F(OneMinuteCourt, TwoMatchesWithTheDatabaseFreeKeepTheirOwnRecords) {
+    PlayTwoMatchesInOneMinute(false);
+}
+
+TEST_F(OneMinuteCourt, TwoMatchesWithTheDatabaseHeldAcrossTheRestartKeepTheirOwnRecords) {
+    PlayTwoMatchesInOneMinute(true);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // statements of the result browser and the result sheet.
 #include "records/EventLog.h"
 #include "app/AppGlobals.h"
+#include "app/FileWriter.h"
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/Messages.h"
@@ -9,6 +10,8 @@
 #include "app/VeziruduzApp.h"
 #include "devices/DeviceReportText.h"
 #include "records/EventLogWriter.h"
+#include "records/MatchKeys.h"
+#include "records/ResultBrowserDlg.h"
 #include "tests/platform/EventPump.h"
 #include "tests/support/EventLogSettle.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -21,9 +24,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QTableWidget>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -203,11 +208,24 @@ TEST(EventLogRules, ColumnOfEachKindForEachSide) {
     }
 }
 
-TEST(EventLogRules, KeyIsTheMinuteWithANumberForLaterMatchesOfIt) {
-    const QDateTime at(QDate(2024, 1, 2), QTime(9, 5, 59));
-    EXPECT_EQ(EventLogKey(at, 1), "202401020905");
-    EXPECT_EQ(EventLogKey(at, 2), "202401020905-2");
-    EXPECT_EQ(EventLogKey(at, 12), "202401020905-12");
+TEST(EventLogRules, AMatchKeyIsItsMinuteOrTheFirstLaterMinuteNoMatchHolds) {
+    const QDateTime at(QDate(2024, 12, 31), QTime(23, 58, 59));
+    const struct {
+        std::vector<std::string> taken;
+        std::string key;
+    } cases[] = {
+        {{}, "202412312358"},
+        {{"202412312357", "202412312359"}, "202412312358"},
+        {{"202412312358"}, "202412312359"},
+        // Into the next hour, day and year; a key of the old form beside it is no minute.
+        {{"202412312358", "202412312359", "202412312358-2"}, "202501010000"},
+    };
+    for (const auto& c : cases) {
+        const auto taken = [&](const std::string& key) {
+            return std::find(c.taken.begin(), c.taken.end(), key) != c.taken.end();
+        };
+        EXPECT_EQ(FreeMatchKey(at, taken), c.key) << ::testing::PrintToString(c.taken);
+    }
 }
 
 TEST_F(LocalEventLog, AScriptedMatchReadsBackAsTheBrowserAndTheSheetExpect) {
@@ -352,19 +370,123 @@ TEST_F(LocalEventLog, MatchesStartedInOneMinuteGetTheirOwnKeysAndRows) {
         keys.push_back(Key());
         view->LogChungEvent(u"2:00", 3, 2, 1, 0);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"202405061030", "202405061030-2", "202405061030-3"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"202405061030", "202405061031", "202405061032"}));
     for (const std::string& key : keys) {
         EXPECT_EQ(One("SELECT count(*) FROM GAMET WHERE keyvalue = '" + key + "'"), u"1") << key;
         EXPECT_EQ(One("SELECT dbindex FROM CHUNGLOG WHERE keyvalue = '" + key + "'"), u"1") << key;
     }
     // The browser lists the newest first.
     EXPECT_EQ(Query("SELECT keyvalue FROM GAMET ORDER BY gtime DESC"),
-              (Rows{{u"202405061030-3"}, {u"202405061030-2"}, {u"202405061030"}}));
+              (Rows{{u"202405061032"}, {u"202405061031"}, {u"202405061030"}}));
 
+    // A match started in a minute an earlier one took over goes past it too.
     g_now = g_now.addSecs(60);
     md().bMatchLogged = 0;
     view->LogMatchRow();
-    EXPECT_EQ(Key(), "202405061031");
+    EXPECT_EQ(Key(), "202405061033");
+}
+
+// Match A (AAA ONE / AAA TWO, 5:0) started at 10:30:02 and match B (BBB ONE / BBB TWO, 0:1) at 10:30:51, on
+// one run or with a restart between them, while another program holds the database or not: each keeps its
+// own row, players, scores and event rows, as the database and the result browser give them back.
+TEST_F(LocalEventLog, TwoMatchesStartedInOneMinuteKeepTheirOwnRecords) {
+    const struct {
+        const char* name;
+        bool restart;     // the program closed and started again between A and B
+        bool lockedFromA; // another program holds the database from before A until both are played
+        bool lockedAtB;   // it takes the database after the restart, before B
+        bool readersShut; // the database keeps a rollback journal: the holder shuts out readers too
+        bool noKeysFile;  // the restart finds no file of the keys given (as an earlier version left it)
+    } cases[] = {
+        {"one run, free", false, false, false, false, false},
+        {"one run, held", false, true, false, false, false},
+        {"restart, free", true, false, false, false, false},
+        {"restart, free, no keys file (as an earlier version left it)", true, false, false, false, true},
+        {"restart, held across it", true, true, false, false, false},
+        {"restart, held across it, A only in the queue file", true, true, false, false, true},
+        {"restart, A written, held from B with readers shut out", true, false, true, true, false},
+    };
+    const std::string keysFile = dbFile() + "-keys";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TheEventLogWriter().Stop();
+        ASSERT_TRUE(TheFileWriter().WaitIdle(20000));
+        theApp.m_dbLocal.Close(); // the journal changes only while no other connection is open
+        RawSql(std::string(
+                   "DELETE FROM GAMET; DELETE FROM CHUNGLOG; DELETE FROM HONGLOG; PRAGMA journal_mode=") +
+               (c.readersShut ? "DELETE" : "WAL"));
+        QFile::remove(QString::fromStdString(keysFile));
+        ASSERT_TRUE(Reopen()) << theApp.m_dbLocal.lastError();
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(dbFile().c_str(), &other), SQLITE_OK);
+        const auto hold = [&] {
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        if (c.lockedFromA)
+            hold();
+        const auto play = [&](QTime at, const char* chung, const char* hong, int side,
+                              std::vector<int> points) {
+            g_now = QDateTime(QDate(2024, 5, 6), at);
+            md().bMatchLogged = 0;
+            md().nLogIndex = 0;
+            view->ForgetMatchRow();
+            md().aSide[0] = {};
+            md().aSide[1] = {};
+            std::strcpy(md().aPlayer[0].szName, chung);
+            std::strcpy(md().aPlayer[1].szName, hong);
+            view->LogMatchRow();
+            for (const int point : points) {
+                md().aSide[side].nScore += point;
+                if (side == 0)
+                    view->LogChungEvent(u"1:50", 3, point, 1, 0);
+                else
+                    view->LogHongEvent(u"1:50", 3, point, 1, 0);
+            }
+            Settle();
+            return Key();
+        };
+        const std::string a = play(QTime(10, 30, 2), "AAA ONE", "AAA TWO", 0, {2, 3});
+        if (c.restart) {
+            TheEventLogWriter().Stop();
+            ASSERT_TRUE(TheFileWriter().WaitIdle(20000));
+            view.reset();
+            theApp.m_dbLocal.Close();
+            if (c.noKeysFile)
+                QFile::remove(QString::fromStdString(keysFile));
+            ASSERT_TRUE(Reopen()) << theApp.m_dbLocal.lastError();
+            view = std::make_unique<CMainWnd>();
+            view->ShowRoundNumber(1);
+        }
+        if (c.lockedAtB)
+            hold();
+        const std::string b = play(QTime(10, 30, 51), "BBB ONE", "BBB TWO", 1, {1});
+        EXPECT_EQ(a, "202405061030");
+        EXPECT_EQ(b, "202405061031");
+        if (c.lockedFromA || c.lockedAtB) {
+            ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        sqlite3_close(other);
+        ASSERT_TRUE(TheEventLogWriter().WaitWritten(20000));
+
+        EXPECT_EQ(
+            Query("SELECT keyvalue, cname, hname, chungpoint, hongpoint, (SELECT group_concat(point) FROM "
+                  "CHUNGLOG l WHERE l.keyvalue = g.keyvalue), (SELECT group_concat(point) FROM HONGLOG l "
+                  "WHERE l.keyvalue = g.keyvalue) FROM GAMET g ORDER BY keyvalue"),
+            (Rows{{u"202405061030", u"AAA ONE", u"AAA TWO", u"5", u"0", u"2,3", u""},
+                  {u"202405061031", u"BBB ONE", u"BBB TWO", u"0", u"1", u"", u"1"}}));
+        // The result browser's search without a criterion lists both, the newest first.
+        CTK_ResViewDlg browser;
+        browser.OnSearch();
+        std::vector<std::string> listed;
+        for (int r = 0; r < browser.List()->rowCount(); ++r) {
+            std::string row;
+            for (int column = 2; column <= CTK_ResViewDlg::kKeyColumn; ++column)
+                row += (column > 2 ? "|" : "") + browser.List()->item(r, column)->text().toStdString();
+            listed.push_back(row);
+        }
+        EXPECT_EQ(listed, (std::vector<std::string>{"BBB ONE|BBB TWO|0|1||05/06-10:30|202405061031",
+                                                    "AAA ONE|AAA TWO|5|0||05/06-10:30|202405061030"}));
+    }
 }
 
 TEST_F(LocalEventLog, TextsAreStoredWholeWhateverTheyHold) {
