@@ -50,7 +50,7 @@ std::optional<std::string> RelationId(const Value* relationships, const char* na
 }
 
 struct Competitor {
-    bool found = false;
+    bool found = false; // its record is among those sent with the match
     std::string id, printName, tvName, name, country;
 };
 
@@ -226,29 +226,32 @@ std::optional<ApiMatch> ReadMatch(const Value& element, const Value* included, c
     // Each relationship is read only when present: the referees, the event and the configuration may be
     // assigned after the match is listed; the two competitors are the match itself.
     const Value* relationships = Object(&element, "relationships");
-    static constexpr std::pair<const char*, const char16_t*> kCompetitors[] = {
-        {"homeCompetitor", u"The match was not loaded: it names no home competitor ('homeCompetitor')."
-                           u"\r\nPlease check the match in the results system!"},
-        {"awayCompetitor", u"The match was not loaded: it names no away competitor ('awayCompetitor')."
-                           u"\r\nPlease check the match in the results system!"},
+    static constexpr const char* kCompetitors[] = {"homeCompetitor", "awayCompetitor"};
+    static constexpr const char16_t* kCheck = u"\r\nPlease check the match in the results system!";
+    const auto refuse = [&refusal](const std::u16string& why) {
+        refusal = u"The match was not loaded: " + why + kCheck;
+        return std::nullopt;
     };
-    for (const auto& [name, why] : kCompetitors) {
-        if (!Object(relationships, name)) {
-            refusal = why;
-            return std::nullopt;
-        }
+    const auto side16 = [](int side) { return std::u16string(side == 0 ? u"home" : u"away"); };
+    std::optional<std::string> sideId[2];
+    for (int side = 0; side < 2; ++side) {
+        const std::u16string name = QString::fromLatin1(kCompetitors[side]).toStdU16String();
+        if (!Object(relationships, kCompetitors[side]))
+            return refuse(u"it names no " + side16(side) + u" competitor ('" + name + u"').");
+        // A relationship without a competitor ({"data": null}) would post the results under no one.
+        sideId[side] = RelationId(relationships, kCompetitors[side]);
+        if (!sideId[side])
+            return refuse(u"its " + side16(side) + u" competitor ('" + name + u"') names no one.");
     }
     ApiMatch m;
     m.id = *id;
     m.number = *text;
     m.phase = *phase;
-    const std::optional<std::string> sideId[2] = {RelationId(relationships, "homeCompetitor"),
-                                                  RelationId(relationships, "awayCompetitor")};
     const auto eventId = RelationId(relationships, "event");
     const auto configurationId = RelationId(relationships, "matchConfiguration");
-    if (!included || !included->IsArray())
-        return m;
-    for (const Value& item : included->GetArray()) {
+    const rapidjson::SizeType items = included && included->IsArray() ? included->Size() : 0;
+    for (rapidjson::SizeType i = 0; i < items; ++i) {
+        const Value& item = (*included)[i];
         const auto type = String(&item, "type");
         const auto itemId = String(&item, "id");
         if (!type || !itemId)
@@ -272,6 +275,11 @@ std::optional<ApiMatch> ReadMatch(const Value& element, const Value* included, c
                 return std::nullopt;
         }
     }
+    for (int side = 0; side < 2; ++side)
+        if (!m.side[side].found)
+            return refuse(u"its " + side16(side) + u" competitor '" +
+                          QString::fromStdString(*sideId[side]).toStdU16String() +
+                          u"' is not among the records sent with it ('included').");
     return m;
 }
 
@@ -312,12 +320,12 @@ void Apply(MatchData& md, const ApiMatch& m, bool team, ImportOutcome& outcome) 
             Put(md.szSportClass, *e.sportClass);
     }
     for (int side = 0; side < 2; ++side) {
-        // A side the list names no competitor for is emptied: the previous player never stays.
+        // Every field of both sides is written: the previous player never stays.
         const Competitor& c = m.side[side];
         TTK_Player& player = md.aPlayer[side];
         if (side == 0 || !team)
             Put(player.szShortName, side == 0 ? c.printName : c.tvName);
-        Put(player.szName, c.found || team ? c.name : "No Name");
+        Put(player.szName, c.name);
         Put(player.szNationCode, c.country);
         Put(player.szExtId, c.id);
         outcome.nationRow[side] = ImportText::SelectNation(md, side, c.country);

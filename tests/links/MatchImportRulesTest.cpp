@@ -305,8 +305,8 @@ TEST_F(MatchImportRulesTest, TheScheduledMatchOfThisMatIsMappedWhole) {
 
 TEST_F(MatchImportRulesTest, WhichElementOfTheListIsTaken) {
     const std::string second = R"(,{"id":"m-2","attributes":{"number":"106","mat":3,"phase":"F",
-"schedule":{"status":"SCHEDULED"}},"relationships":{"homeCompetitor":{},"awayCompetitor":{},
-"refereeAssignment":{},"event":{},"matchConfiguration":{}}}])";
+"schedule":{"status":"SCHEDULED"}},"relationships":{"homeCompetitor":{"data":{"id":"c-2"}},
+"awayCompetitor":{"data":{"id":"c-1"}},"refereeAssignment":{},"event":{},"matchConfiguration":{}}}])";
     struct Case {
         const char* name;
         std::function<void(std::string&)> edit;
@@ -374,29 +374,52 @@ TEST_F(MatchImportRulesTest, OnlyTheCompetitorsRelationshipsAreRequired) {
     // A match of this court without a competitor is refused with the reason, and no later one is taken.
     const std::string later = R"(,{"id":"m-2","attributes":{"number":"106","mat":3,"phase":"F",
 "schedule":{"status":"SCHEDULED"}},"relationships":{"homeCompetitor":{},"awayCompetitor":{}}}])";
+    // So is one whose competitor names no one or one the list does not hold, in a team match too: its results
+    // would go out under no competitor.
     struct Case {
         const char* relationship;
+        const char* with;
+        bool team;
         const char16_t* box;
     };
     const Case cases[] = {
-        {R"("homeCompetitor":{"data":{"id":"c-1"}},)",
+        {R"("homeCompetitor":{"data":{"id":"c-1"}},)", "", false,
          u"The match was not loaded: it names no home competitor ('homeCompetitor').\r\nPlease check the "
          u"match in the results system!"},
-        {R"("awayCompetitor":{"data":{"id":"c-2"}},)",
+        {R"("awayCompetitor":{"data":{"id":"c-2"}},)", "", false,
          u"The match was not loaded: it names no away competitor ('awayCompetitor').\r\nPlease check the "
          u"match in the results system!"},
+        {R"("homeCompetitor":{"data":{"id":"c-1"}})", R"("homeCompetitor":{"data":null})", false,
+         u"The match was not loaded: its home competitor ('homeCompetitor') names no one.\r\nPlease check "
+         u"the "
+         u"match in the results system!"},
+        {R"("awayCompetitor":{"data":{"id":"c-2"}})", R"("awayCompetitor":{"data":{}})", true,
+         u"The match was not loaded: its away competitor ('awayCompetitor') names no one.\r\nPlease check "
+         u"the "
+         u"match in the results system!"},
+        {R"("awayCompetitor":{"data":{"id":"c-2"}})", R"("awayCompetitor":{"data":{"id":"c-9"}})", false,
+         u"The match was not loaded: its away competitor 'c-9' is not among the records sent with it "
+         u"('included').\r\nPlease check the match in the results system!"},
+        {R"("type":"competitors","id":"c-1")", R"("type":"competitors","id":"c-0")", false,
+         u"The match was not loaded: its home competitor 'c-1' is not among the records sent with it "
+         u"('included').\r\nPlease check the match in the results system!"},
+        {R"("included":[)", R"("x":[)", false,
+         u"The match was not loaded: its home competitor 'c-1' is not among the records sent with it "
+         u"('included').\r\nPlease check the match in the results system!"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.relationship);
+        SCOPED_TRACE(c.relationship + std::string(" -> ") + c.with);
         std::strcpy(md->szMatchId, "old");
+        std::strcpy(md->aPlayer[0].szName, "before");
         const ImportOutcome outcome = WtMatchImport::Load(*md, MatchList([&](std::string& d) {
-            Replace(d, c.relationship, "");
+            Replace(d, c.relationship, c.with);
             Replace(d, "}}}}]", "}}}}" + later);
         }),
-                                                          false, "", false);
+                                                          false, "", c.team);
         EXPECT_FALSE(outcome.taken);
         EXPECT_EQ(outcome.boxes, std::vector<std::u16string>{c.box});
         EXPECT_STREQ(md->szMatchId, "old");
+        EXPECT_STREQ(md->aPlayer[0].szName, "before");
     }
 }
 

@@ -826,6 +826,28 @@ TEST_F(WtImportTest, WhatTheServerAnswersDecidesTheBoxes) {
          {"The match was not loaded: it names no home competitor ('homeCompetitor').\r\nPlease check the "
           "match in the results system!"},
          "old"},
+        {"a home competitor without data",
+         200,
+         MatchList([](std::string& d) {
+             Replace(d, R"("homeCompetitor":{"data":{"id":"c-1"}})", R"("homeCompetitor":{"data":null})");
+         }),
+         false,
+         "",
+         {"The match was not loaded: its home competitor ('homeCompetitor') names no one.\r\nPlease check "
+          "the "
+          "match in the results system!"},
+         "old"},
+        {"an away competitor the list does not hold",
+         200,
+         MatchList([](std::string& d) {
+             Replace(d, R"("awayCompetitor":{"data":{"id":"c-2"}})",
+                     R"("awayCompetitor":{"data":{"id":"c-9"}})");
+         }),
+         false,
+         "",
+         {"The match was not loaded: its away competitor 'c-9' is not among the records sent with it "
+          "('included').\r\nPlease check the match in the results system!"},
+         "old"},
         {"maxDifference missing",
          200,
          MatchList([](std::string& d) { Replace(d, R"("maxDifference":12,)", ""); }),
