@@ -179,7 +179,12 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_pRegDlgTeam = nullptr;
         break;
     case UM_FINISH_DECIDED_MATCH:
-        FinishDecidedMatch();
+        // The loader writes the next match into the record next: as after finish, none of the decided
+        // match's players stays for it (a match file names no short names, for one).
+        if (g_pMatchData && g_pMatchData->nGameState == 11) {
+            FinishDecidedMatch();
+            ClearPlayers();
+        }
         break;
     case UM_MATCH_INFO_CHANGED:
         StartNextMatch();

@@ -696,14 +696,21 @@ protected:
 
 // The next match's file loaded through the registration over a decided match: the decided match is finished
 // while the record still holds it; the video-replay system hears its end under its own contest, then the
-// next match under the file's.
+// next match under the file's. Nothing of the decided match's players stays: the WT peer hears the file's
+// players under their names, the file having no short names, as after finish.
 TEST_F(LinkMatchTest, TheNextMatchFileLoadedOverADecidedMatchEndsItUnderItsOwnContest) {
     view->SetupControls();
     Peer& ivr = Open({LINK_IVR, 0, COMM_UDP, Framing::ControlChar});
+    Peer& wt = Open({LINK_TVG, 2, COMM_UDP, Framing::WtText});
     md->nOvrSupplier = 5; // the match-input files
     md->bOvrConnected = 1;
     g_MatchInput.bValid = 1;
+    std::strcpy(md->aPlayer[0].szShortName, "KIM MIN");
+    std::strcpy(md->aPlayer[1].szShortName, "LEE SEO");
     ASSERT_NO_FATAL_FAILURE(DecideForChungWhileTheClockRuns());
+    Collect();
+    ASSERT_NE(wt.bytes.find(";KIM MIN;"), std::string::npos) << wt.bytes;
+    wt.bytes.clear();
 
     auto* registration = new PickingRegDlg;
     const auto load = [&](const char* roundTime) {
@@ -731,6 +738,11 @@ TEST_F(LinkMatchTest, TheNextMatchFileLoadedOverADecidedMatchEndsItUnderItsOwnCo
     view->OnClickedStart();
     Advance(100);
     ExpectTheEndOfContest101BeforeTheStartOf102(ivr);
+    Collect();
+    const std::size_t at1 = wt.bytes.find("at1;");
+    ASSERT_NE(at1, std::string::npos) << wt.bytes;
+    EXPECT_EQ(wt.bytes.substr(at1, wt.bytes.find("\r\n", at1) + 2 - at1),
+              "at1;PARK JIHO;PARK JIHO;;at2;EVANS;EVANS;\r\n");
 }
 
 } // namespace
