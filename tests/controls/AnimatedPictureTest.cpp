@@ -349,6 +349,13 @@ TEST_F(FlagLoadTest, OnlyRegularFilesAreReadAndAHangingReaderIsLeftBehind) {
 
     const QString stalled = Flag("GBR.png", QColor(255, 0, 0));
     platform::FileStall stall(QString::fromStdString(home.path()));
+    // A control that waits for its reader after all is let go after a bound, and fails.
+    PipeRescue rescue({}, [&stall] {
+        if (stall.waiting() == 0)
+            return false;
+        stall.release();
+        return true;
+    });
     {
         CAnimatedPicture picture;
         std::vector<bool> answers;
@@ -359,6 +366,7 @@ TEST_F(FlagLoadTest, OnlyRegularFilesAreReadAndAHangingReaderIsLeftBehind) {
         EXPECT_TRUE(picture.IsLoading());
         EXPECT_TRUE(answers.empty());
     } // gone while its reader waits on the share
+    EXPECT_FALSE(rescue.rescued()) << "the control waited for its reader";
     EXPECT_EQ(stall.waiting(), 1);
     stall.release();
     // The reader left behind finishes and keeps its picture; nothing is posted to the window that went.

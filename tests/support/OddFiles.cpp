@@ -38,8 +38,8 @@ bool MakeOddFile(OddFile kind, const QString& path, const QString& target) {
     return false;
 }
 
-PipeRescue::PipeRescue(std::vector<QString> pipes, int seconds)
-    : m_thread([this, pipes = std::move(pipes), seconds] {
+PipeRescue::PipeRescue(std::vector<QString> pipes, std::function<bool()> letGo, int seconds)
+    : m_thread([this, pipes = std::move(pipes), letGo = std::move(letGo), seconds] {
           std::unique_lock lock(m_lock);
           if (m_done.wait_for(lock, std::chrono::seconds(seconds), [&] { return m_stop; }))
               return;
@@ -54,6 +54,8 @@ PipeRescue::PipeRescue(std::vector<QString> pipes, int seconds)
                       ::close(fd);
                   }
               }
+              if (letGo && letGo())
+                  m_rescued = true;
           } while (!m_done.wait_for(lock, std::chrono::milliseconds(100), [&] { return m_stop; }));
       }) {}
 

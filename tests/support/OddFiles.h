@@ -1,12 +1,14 @@
 // Things that are not files, put where the program reads a file: a named pipe, a folder, a device node
-// (a link to the system's zero device), and a link to a regular file for the step beside them. A pipe's
-// rescue lets a test fail instead of hanging when the program waits on the pipe after all: after the bound
-// it opens the pipe for writing, which ends a wait in the pipe's open, and says so.
+// (a link to the system's zero device), and a link to a regular file for the step beside them. A rescue
+// lets a test fail instead of hanging when the program waits on such a thing after all: after the bound it
+// opens the pipes for writing, which ends a wait in a pipe's open, lets go of what else the test holds,
+// and says so.
 #pragma once
 
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,12 +22,12 @@ bool MakeOddFile(OddFile kind, const QString& path, const QString& target = {});
 class PipeRescue {
 public:
     // Watches the pipes given; after `seconds`, and from then on, a pipe waited on is opened for writing
-    // and closed.
-    explicit PipeRescue(std::vector<QString> pipes, int seconds = 20);
+    // and closed, and letGo (when given) is called: true when it let go of something held.
+    explicit PipeRescue(std::vector<QString> pipes, std::function<bool()> letGo = {}, int seconds = 20);
     ~PipeRescue();
     PipeRescue(const PipeRescue&) = delete;
     PipeRescue& operator=(const PipeRescue&) = delete;
-    // True when a reader hung in a pipe's open had to be let go.
+    // True when something had to be let go.
     bool rescued();
 
 private:
