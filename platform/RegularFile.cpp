@@ -53,7 +53,10 @@ std::optional<FileStamp> RegularFileStamp(const QString& path) {
     return StampOf(st);
 }
 
-FileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, FileStamp* stamp) {
+namespace {
+
+// The whole file, or with `cut` its first maxBytes.
+FileRead Read(const QString& path, qint64 maxBytes, bool cut, QByteArray& bytes, FileStamp* stamp) {
     bytes.clear();
     WaitWhileStalled(path);
     const QByteArray name = path.toUtf8();
@@ -63,7 +66,7 @@ FileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes
         return Refusal(errno);
     if (!S_ISREG(st.st_mode))
         return FileRead::NotRegular;
-    if (st.st_size > maxBytes)
+    if (st.st_size > maxBytes && !cut)
         return FileRead::TooLarge;
     // Without waiting and without taking a terminal, in case the name was given to something else since.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -74,21 +77,23 @@ FileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes
         result = FileRead::Failed;
     } else if (!S_ISREG(st.st_mode)) {
         result = FileRead::NotRegular;
-    } else if (st.st_size > maxBytes) {
+    } else if (st.st_size > maxBytes && !cut) {
         result = FileRead::TooLarge;
     } else {
         if (stamp)
             *stamp = StampOf(st);
-        bytes.resize(static_cast<qsizetype>(st.st_size));
+        bytes.resize(static_cast<qsizetype>(std::min<qint64>(st.st_size, maxBytes)));
         qint64 done = 0;
         // A file that grows meanwhile is read to its end, within the bound.
         for (;;) {
             if (done == bytes.size()) {
+                if (cut && done == maxBytes)
+                    break;
                 if (done > maxBytes) {
                     result = FileRead::TooLarge;
                     break;
                 }
-                bytes.resize(static_cast<qsizetype>(std::min(done + 4096, maxBytes + 1)));
+                bytes.resize(static_cast<qsizetype>(std::min(done + 4096, cut ? maxBytes : maxBytes + 1)));
             }
             const ssize_t n = ::read(fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done));
             if (n < 0 && errno == EINTR)
@@ -107,6 +112,16 @@ FileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes
     if (result != FileRead::Ok)
         bytes.clear();
     return result;
+}
+
+} // namespace
+
+FileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, FileStamp* stamp) {
+    return Read(path, maxBytes, false, bytes, stamp);
+}
+
+FileRead ReadRegularFileStart(const QString& path, qint64 maxBytes, QByteArray& bytes) {
+    return Read(path, maxBytes, true, bytes, nullptr);
 }
 
 FileStall::FileStall(const QString& folder) {

@@ -28,6 +28,8 @@ std::optional<FileStamp> RegularFileStamp(const QString& path);
 // The whole file into `bytes` when it is a regular file of at most `maxBytes`; its stamp into `stamp` when
 // given.
 FileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, FileStamp* stamp = nullptr);
+// The first `maxBytes` of a regular file (all of a shorter one); a longer file is not refused.
+FileRead ReadRegularFileStart(const QString& path, qint64 maxBytes, QByteArray& bytes);
 
 // Test stand-in: while one lives, every look at a path under `folder` (a stamp or a read) waits, as on a
 // share that stopped answering, until release() or its end.

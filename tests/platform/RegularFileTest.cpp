@@ -53,6 +53,11 @@ TEST(RegularFileTest, OnlyARegularFileIsReadAndNothingElseIsWaitedOn) {
     EXPECT_TRUE(bytes.isEmpty());
     EXPECT_EQ(platform::ReadRegularFile(dir.filePath(QStringLiteral("none.gif")), 12, bytes),
               platform::FileRead::Missing);
+    // Only the start wanted: a longer file gives its start, a shorter one all of it.
+    EXPECT_EQ(platform::ReadRegularFileStart(file, 6, bytes), platform::FileRead::Ok);
+    EXPECT_EQ(bytes, "GIF89a");
+    EXPECT_EQ(platform::ReadRegularFileStart(file, 100, bytes), platform::FileRead::Ok);
+    EXPECT_EQ(bytes, "GIF89a-bytes");
 }
 
 TEST(RegularFileTest, AStalledShareHoldsTheReaderUntilItAnswers) {
