@@ -1,12 +1,13 @@
 // A picture control for the nations' flags: shows a picture file scaled to a given size. A GIF with more
 // than one image plays as an animation on a timer of its own, each frame for its own delay and with its
 // disposal; any other picture (PNG, a single-image GIF, a bitmap) is shown still. The pictures are decoded
-// within bounds that refuse a file claiming more than a flag needs (controls/FlagPicture.h). Frames are
-// composed off screen and the control only copies the composition when it paints.
+// for the size shown, within bounds that refuse a file claiming more than a flag needs
+// (controls/FlagPicture.h). Frames are composed off screen and the control only copies the composition when
+// it paints.
 //
 // Thread: user-interface thread only. The animation's timer runs on the same thread, so the composition is
 // never written while it is painted. LoadInBackground reads and decodes on a worker of the control's own
-// (controls/FlagPictureReader.h), which is stopped and joined when the control goes.
+// (controls/FlagPictureReader.h), which is stopped when the control goes without waiting on a file.
 #pragma once
 
 #include "controls/FlagPicture.h"
