@@ -174,13 +174,6 @@ std::optional<Picture> Decode(const QByteArray& data, QSize display) {
     return picture;
 }
 
-std::optional<Picture> Read(const QString& path, QSize display) {
-    QByteArray bytes;
-    if (platform::ReadRegularFile(path, kMaxFileBytes, bytes) != platform::FileRead::Ok)
-        return std::nullopt;
-    return Decode(bytes, display);
-}
-
 std::shared_ptr<const Picture> Kept(const QString& path, QSize display) {
     return Find(path, display, nullptr);
 }

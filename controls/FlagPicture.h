@@ -52,16 +52,13 @@ bool Fits(QSize size);
 // picture too large, or more frames than the decoded bound takes. A GIF frame larger than the logical
 // screen, or wholly outside it, is left out; one partly outside is clipped to it.
 std::optional<Picture> Decode(const QByteArray& data, QSize display = {});
-// The same for a file; anything but a regular file, and a file larger than kMaxFileBytes, is refused
-// without being read.
-std::optional<Picture> Read(const QString& path, QSize display = {});
-
 // The picture kept for the file at that display size, as it was when last read; null when none is. The
 // file is not looked at, so the user-interface thread may ask.
 std::shared_ptr<const Picture> Kept(const QString& path, QSize display);
 // Looks at the file: while it is unchanged (its size and modification time) the picture kept for it, else
 // it is read and decoded again, kept for every flag control to share (the most recent few) and returned;
-// null when it is refused. May wait on the file: call it off the user-interface thread.
+// null when it is refused: anything but a regular file, and a file larger than kMaxFileBytes, without being
+// read. May wait on the file: call it off the user-interface thread, but for a load that waits.
 std::shared_ptr<const Picture> ReadAndKeep(const QString& path, QSize display);
 
 // The bytes of a picture's pixels, and of every picture kept.
