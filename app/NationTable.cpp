@@ -4,11 +4,13 @@
 #include "app/MatchData.h"
 #include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
+#include "platform/RegularFile.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// What is read of the file: far more than the table's rows of four whole fields take.
+constexpr qint64 kReadBytes = 8 << 20;
 
 // Copies at most size - 1 units and terminates; a cut never leaves half of a surrogate pair.
 template <size_t Size> void CopyBounded(WCHAR (&out)[Size], std::u16string_view text) {
@@ -51,24 +55,22 @@ void StoreProgramFolder(MatchData& md) {
 bool LoadNationTable(MatchData& md) {
     StoreProgramFolder(md);
 
-    const std::filesystem::path path(AppPath(u"Cfg/nation.csv"));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        DebugPrintf("cannot open %s; the nation table stays as it is", path.string().c_str());
+    const QString path = QString::fromStdU16String(AppPath(u"Cfg/nation.csv"));
+    const std::string name = path.toStdString();
+    // Only a regular file is read, so a pipe or a device under its name never holds the start.
+    QByteArray bytes;
+    if (platform::ReadRegularFileStart(path, kReadBytes, bytes) != platform::FileRead::Ok) {
+        DebugPrintf("cannot read %s; the nation table stays as it is", name.c_str());
         return false;
     }
-    // Every line is read before the table changes, so a read error leaves it as it was.
+    std::istringstream in(bytes.toStdString());
     std::vector<std::string> lines;
     std::string line;
     while (lines.size() < kNationRows && std::getline(in, line))
         lines.push_back(std::move(line));
     const bool more = lines.size() == kNationRows && std::getline(in, line);
-    if (in.bad()) {
-        DebugPrintf("cannot read %s; the nation table stays as it is", path.string().c_str());
-        return false;
-    }
     if (more)
-        DebugPrintf("%s has more than %d lines; the rest is ignored", path.string().c_str(), kNationRows);
+        DebugPrintf("%s has more than %d lines; the rest is ignored", name.c_str(), kNationRows);
 
     const int rows = static_cast<int>(lines.size());
     for (int i = 0; i < rows; ++i) {

@@ -11,5 +11,6 @@ struct MatchData;
 // Stores the program folder in szAppDirA, then reads the file into aNation and nNationCount: at most
 // kNationRows lines (the rest are ignored and logged), missing fields empty, text after a fourth comma
 // ignored, each field cut to 259 characters; table rows after the last line read are cleared.
-// Returns false, leaving the table and the count untouched, when the file cannot be opened.
+// Returns false, leaving the table and the count untouched, when the file cannot be read or is no regular
+// file (a pipe or a device under its name is not opened).
 bool LoadNationTable(MatchData& md);

@@ -27,9 +27,7 @@ LRESULT CAnimatedPicture::WindowProc(UINT message, WPARAM wParam, LPARAM) {
 BOOL CAnimatedPicture::Load(const QString& path, int width, int height) {
     UnLoad();
     m_display = QSize(std::max(width, 0), std::max(height, 0));
-    if (const std::shared_ptr<const FlagPictures::Picture> kept = FlagPictures::Kept(path))
-        return Show(*kept);
-    const std::optional<FlagPictures::Picture> picture = FlagPictures::Read(path);
+    const std::shared_ptr<const FlagPictures::Picture> picture = FlagPictures::ReadAndKeep(path, m_display);
     if (!picture) {
         UnLoad();
         return FALSE;
@@ -40,7 +38,7 @@ BOOL CAnimatedPicture::Load(const QString& path, int width, int height) {
 BOOL CAnimatedPicture::LoadFromMemory(const QByteArray& data, int width, int height) {
     UnLoad();
     m_display = QSize(std::max(width, 0), std::max(height, 0));
-    const std::optional<FlagPictures::Picture> picture = FlagPictures::Decode(data);
+    const std::optional<FlagPictures::Picture> picture = FlagPictures::Decode(data, m_display);
     if (!picture) {
         UnLoad();
         return FALSE;
@@ -52,22 +50,34 @@ void CAnimatedPicture::LoadInBackground(const QString& path, int width, int heig
     UnLoad();
     m_display = QSize(std::max(width, 0), std::max(height, 0));
     resize(m_display);
-    if (const std::shared_ptr<const FlagPictures::Picture> kept = FlagPictures::Kept(path)) {
-        const bool shown = Show(*kept) && (Draw() || IsPlaying());
-        emit pictureReady(shown);
-        return;
-    }
     if (!m_pReader)
         m_pReader = std::make_unique<CFlagPictureReader>(GetSafeHwnd(), kPictureRead);
-    m_bLoading = true;
-    m_pReader->Request(path, m_nRequest);
+    // A picture read before is shown at once; the reader then only makes sure the file is still the same.
+    m_pShown = FlagPictures::Kept(path, m_display);
+    m_bLoading = !m_pShown;
+    m_pReader->Request(path, m_display, m_nRequest);
+    if (m_pShown) {
+        const bool shown = Show(*m_pShown) && (Draw() || IsPlaying());
+        emit pictureReady(shown);
+    }
 }
 
 void CAnimatedPicture::OnPictureRead(int request) {
-    if (!m_pReader || !m_bLoading || request != m_nRequest)
+    if (!m_pReader || request != m_nRequest)
         return; // a load that was given up
-    m_bLoading = false;
     const std::shared_ptr<const FlagPictures::Picture> picture = m_pReader->Take(request);
+    if (!m_bLoading) {
+        if (picture == m_pShown)
+            return; // the file is as it was shown
+        // The file changed, or went, since its picture was read: what it holds now is shown instead.
+        const QSize display = m_display;
+        const int number = m_nRequest;
+        UnLoad();
+        m_display = display;
+        m_nRequest = number;
+    }
+    m_bLoading = false;
+    m_pShown = picture;
     const bool shown = picture && Show(*picture) && (Draw() || IsPlaying());
     if (!shown)
         UnLoad();
@@ -140,7 +150,7 @@ QRect CAnimatedPicture::ToDisplay(const QRect& picture) const {
 void CAnimatedPicture::RenderFrame() {
     const FrameImage& frame = m_frames[m_nCurrentFrame];
     const QRect at =
-        ToDisplay(QRect(frame.block.left, frame.block.top, frame.picture.width(), frame.picture.height()));
+        ToDisplay(QRect(frame.block.left, frame.block.top, frame.block.width, frame.block.height));
     if (frame.block.disposal == 3)
         m_saved = m_surface.copy(at);
     QPainter painter(&m_surface);
@@ -153,7 +163,7 @@ void CAnimatedPicture::RenderFrame() {
 void CAnimatedPicture::DisposeFrame() {
     const FrameImage& frame = m_frames[m_nCurrentFrame];
     const QRect at =
-        ToDisplay(QRect(frame.block.left, frame.block.top, frame.picture.width(), frame.picture.height()));
+        ToDisplay(QRect(frame.block.left, frame.block.top, frame.block.width, frame.block.height));
     QPainter painter(&m_surface);
     if (frame.block.disposal == 2) {
         painter.fillRect(at, m_background);
@@ -185,6 +195,7 @@ void CAnimatedPicture::UnLoad() {
     Stop();
     ++m_nRequest; // a background load under way is forgotten
     m_bLoading = false;
+    m_pShown.reset();
     m_still = QImage();
     m_frames.clear();
     m_surface = QImage();
@@ -202,4 +213,11 @@ void CAnimatedPicture::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), kButtonFace);
     else
         painter.drawImage(QPoint(0, 0), m_surface);
+}
+
+qint64 CAnimatedPicture::HeldBytes() const {
+    qint64 bytes = m_surface.sizeInBytes() + m_saved.sizeInBytes() + m_still.sizeInBytes();
+    for (const FrameImage& frame : m_frames)
+        bytes += frame.picture.sizeInBytes();
+    return bytes;
 }

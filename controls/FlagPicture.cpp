@@ -1,10 +1,10 @@
 #include "controls/FlagPicture.h"
 
+#include "platform/RegularFile.h"
+
 #include <QBuffer>
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QRect>
 
 #include <deque>
@@ -45,14 +45,32 @@ QImage FramePixels(const QImage& decoded, const GifBlocks::Frame& frame, const Q
     return decoded.copy(QRect(QPoint(), own.size()));
 }
 
-std::optional<Picture> DecodeGif(const QByteArray& data) {
+// Pixels kept for a place of `place`: no more than the place has in either direction.
+QImage Within(const QImage& pixels, QSize place) {
+    const QSize kept(std::min(pixels.width(), place.width()), std::min(pixels.height(), place.height()));
+    if (kept == pixels.size())
+        return pixels;
+    return pixels.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// A rectangle of the logical screen in the display's coordinates.
+QRect ToDisplay(const QRect& rect, QSize screen, QSize display) {
+    if (screen == display)
+        return rect;
+    const double sx = double(display.width()) / screen.width();
+    const double sy = double(display.height()) / screen.height();
+    return QRectF(rect.x() * sx, rect.y() * sy, rect.width() * sx, rect.height() * sy).toAlignedRect();
+}
+
+std::optional<Picture> DecodeGif(const QByteArray& data, QSize display) {
     Picture picture;
     picture.isGif = true;
-    picture.size = QSize(GifBlocks::ScreenWidth(data), GifBlocks::ScreenHeight(data));
-    if (!Fits(picture.size))
+    const QSize screenSize(GifBlocks::ScreenWidth(data), GifBlocks::ScreenHeight(data));
+    if (!Fits(screenSize))
         return std::nullopt;
+    picture.size = display.isEmpty() ? screenSize : display;
     picture.background = GifBlocks::BackgroundColour(data);
-    const QRect screen(QPoint(), picture.size);
+    const QRect screen(QPoint(), screenSize);
 
     const std::vector<GifBlocks::Frame> blocks = GifBlocks::Frames(data);
     struct Kept {
@@ -71,7 +89,7 @@ std::optional<Picture> DecodeGif(const QByteArray& data) {
     if (kept.empty())
         return std::nullopt;
     if (blocks.size() == 1) {
-        picture.still = DecodeOne(data, "GIF");
+        picture.still = Within(DecodeOne(data, "GIF"), picture.size);
         if (picture.still.isNull())
             return std::nullopt;
         return picture;
@@ -83,14 +101,15 @@ std::optional<Picture> DecodeGif(const QByteArray& data) {
         const QImage decoded = DecodeOne(GifBlocks::SingleImage(data, k.block), "GIF");
         if (decoded.isNull())
             continue; // a frame that does not decode is left out
-        GifBlocks::Frame clipped = k.block;
-        clipped.left = k.own.x();
-        clipped.top = k.own.y();
-        clipped.width = k.own.width();
-        clipped.height = k.own.height();
-        picture.frames.push_back(
-            {clipped,
-             FramePixels(decoded, k.block, k.own, picture.size).convertToFormat(QImage::Format_ARGB32)});
+        // Only what the frame's place on the display can show is kept; the whole decode goes now.
+        const QRect at = ToDisplay(k.own, screenSize, picture.size);
+        GifBlocks::Frame placed = k.block;
+        placed.left = at.x();
+        placed.top = at.y();
+        placed.width = at.width();
+        placed.height = at.height();
+        picture.frames.push_back({placed, Within(FramePixels(decoded, k.block, k.own, screenSize), at.size())
+                                              .convertToFormat(QImage::Format_ARGB32)});
     }
     if (picture.frames.empty())
         return std::nullopt;
@@ -99,15 +118,40 @@ std::optional<Picture> DecodeGif(const QByteArray& data) {
 
 struct KeptPicture {
     QString path;
-    qint64 bytes;
-    QDateTime modified;
+    QSize display;
+    platform::FileStamp stamp;
     std::shared_ptr<const Picture> picture;
 };
 
-// The pictures kept, the most recent last; two flags a match and its winner's once more need no more.
-constexpr std::size_t kKeptPictures = 8;
-std::mutex g_keptLock; // guards g_kept
-std::deque<KeptPicture> g_kept;
+// The pictures kept, the most recent last: two flags on each screen and the winner's on the displays.
+constexpr std::size_t kKeptPictures = 12;
+
+// Made once and never destroyed: a reader left behind on a file that hangs may still come back to it
+// while the program ends.
+struct Store {
+    std::mutex lock; // guards kept
+    std::deque<KeptPicture> kept;
+    std::mutex decoding; // one decode at a time: two screens asking for one flag decode it once
+};
+Store& TheStore() {
+    static Store& store = *new Store;
+    return store;
+}
+
+std::shared_ptr<const Picture> Find(const QString& path, QSize display, const platform::FileStamp* stamp) {
+    Store& store = TheStore();
+    std::lock_guard lock(store.lock);
+    for (auto k = store.kept.rbegin(); k != store.kept.rend(); ++k)
+        if (k->path == path && k->display == display && (!stamp || k->stamp == *stamp))
+            return k->picture;
+    return nullptr;
+}
+
+void Forget(const QString& path) {
+    Store& store = TheStore();
+    std::lock_guard lock(store.lock);
+    std::erase_if(store.kept, [&](const KeptPicture& k) { return k.path == path; });
+}
 
 } // namespace
 
@@ -116,49 +160,72 @@ bool Fits(QSize size) {
            qint64(size.width()) * size.height() <= kMaxPixels;
 }
 
-std::optional<Picture> Decode(const QByteArray& data) {
+std::optional<Picture> Decode(const QByteArray& data, QSize display) {
     if (data.size() > kMaxFileBytes)
         return std::nullopt;
     if (GifBlocks::IsGif(data))
-        return DecodeGif(data);
+        return DecodeGif(data, display);
     Picture picture;
     picture.still = DecodeOne(data, nullptr);
     if (picture.still.isNull())
         return std::nullopt;
-    picture.size = picture.still.size();
+    picture.size = display.isEmpty() ? picture.still.size() : display;
+    picture.still = Within(picture.still, picture.size);
     return picture;
 }
 
-std::optional<Picture> Read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
-        return std::nullopt;
-    return Decode(file.read(kMaxFileBytes + 1));
+std::shared_ptr<const Picture> Kept(const QString& path, QSize display) {
+    return Find(path, display, nullptr);
 }
 
-std::shared_ptr<const Picture> Kept(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile())
+std::shared_ptr<const Picture> ReadAndKeep(const QString& path, QSize display) {
+    const std::optional<platform::FileStamp> now = platform::RegularFileStamp(path);
+    if (!now) {
+        Forget(path);
         return nullptr;
-    std::lock_guard lock(g_keptLock);
-    for (const KeptPicture& k : g_kept)
-        if (k.path == path && k.bytes == info.size() && k.modified == info.lastModified())
-            return k.picture;
-    return nullptr;
-}
-
-std::shared_ptr<const Picture> ReadAndKeep(const QString& path) {
-    const QFileInfo info(path);
-    std::optional<Picture> read = Read(path);
-    if (!read)
+    }
+    if (std::shared_ptr<const Picture> kept = Find(path, display, &*now))
+        return kept;
+    QByteArray bytes;
+    platform::FileStamp stamp;
+    if (platform::ReadRegularFile(path, kMaxFileBytes, bytes, &stamp) != platform::FileRead::Ok) {
+        Forget(path);
         return nullptr;
+    }
+    Store& store = TheStore();
+    std::lock_guard decoding(store.decoding);
+    // Another reader may have decoded the same file for the same size while this one waited.
+    if (std::shared_ptr<const Picture> kept = Find(path, display, &stamp))
+        return kept;
+    std::optional<Picture> read = Decode(bytes, display);
+    bytes.clear();
+    if (!read) {
+        Forget(path);
+        return nullptr;
+    }
     auto picture = std::make_shared<const Picture>(std::move(*read));
-    std::lock_guard lock(g_keptLock);
-    std::erase_if(g_kept, [&](const KeptPicture& k) { return k.path == path; });
-    g_kept.push_back({path, info.size(), info.lastModified(), picture});
-    if (g_kept.size() > kKeptPictures)
-        g_kept.pop_front();
+    std::lock_guard lock(store.lock);
+    std::erase_if(store.kept, [&](const KeptPicture& k) { return k.path == path && k.display == display; });
+    store.kept.push_back({path, display, stamp, picture});
+    if (store.kept.size() > kKeptPictures)
+        store.kept.pop_front();
     return picture;
+}
+
+qint64 HeldBytes(const Picture& picture) {
+    qint64 bytes = picture.still.sizeInBytes();
+    for (const Frame& frame : picture.frames)
+        bytes += frame.picture.sizeInBytes();
+    return bytes;
+}
+
+qint64 KeptBytes() {
+    Store& store = TheStore();
+    std::lock_guard lock(store.lock);
+    qint64 bytes = 0;
+    for (const KeptPicture& k : store.kept)
+        bytes += HeldBytes(*k.picture);
+    return bytes;
 }
 
 } // namespace FlagPictures

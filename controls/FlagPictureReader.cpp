@@ -2,53 +2,80 @@
 
 #include "platform/WindowMessages.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <tuple>
+
+struct CFlagPictureReader::Shared {
+    Shared(HWND o, UINT m) : owner(o), message(m) {}
+    const HWND owner;
+    const UINT message;
+    std::mutex lock;
+    std::condition_variable wake;
+    // The rest under lock.
+    bool stopping = false;
+    bool busy = false; // a request is being read
+    std::optional<std::tuple<QString, QSize, int>> pending;
+    int done = -1;
+    std::shared_ptr<const FlagPictures::Picture> picture;
+};
+
 CFlagPictureReader::CFlagPictureReader(HWND owner, UINT message)
-    : m_owner(owner), m_message(message), m_thread([this] { Run(); }) {}
+    : m_shared(std::make_shared<Shared>(owner, message)), m_thread([shared = m_shared] { Run(shared); }) {}
 
 CFlagPictureReader::~CFlagPictureReader() {
+    bool busy = false;
     {
-        std::lock_guard lock(m_lock);
-        m_state = Lifecycle::Stopping;
+        std::lock_guard lock(m_shared->lock);
+        m_shared->stopping = true;
+        busy = m_shared->busy;
     }
-    m_wake.notify_all();
-    m_thread.join();
-    m_state = Lifecycle::Stopped;
+    m_shared->wake.notify_all();
+    if (busy)
+        m_thread.detach(); // it keeps the shared state and ends once its file lets it go
+    else
+        m_thread.join(); // it only has to wake up
 }
 
-void CFlagPictureReader::Request(const QString& path, int number) {
+void CFlagPictureReader::Request(const QString& path, QSize display, int number) {
     {
-        std::lock_guard lock(m_lock);
-        m_pending = std::pair{path, number};
+        std::lock_guard lock(m_shared->lock);
+        m_shared->pending.emplace(path, display, number);
     }
-    m_wake.notify_all();
+    m_shared->wake.notify_all();
 }
 
 std::shared_ptr<const FlagPictures::Picture> CFlagPictureReader::Take(int number) {
-    std::lock_guard lock(m_lock);
-    if (number != m_nDone)
+    std::lock_guard lock(m_shared->lock);
+    if (number != m_shared->done)
         return nullptr;
-    return std::exchange(m_done, nullptr);
+    return std::exchange(m_shared->picture, nullptr);
 }
 
-void CFlagPictureReader::Run() {
+void CFlagPictureReader::Run(const std::shared_ptr<Shared>& shared) {
+    Shared& s = *shared;
     for (;;) {
-        std::pair<QString, int> request;
+        std::tuple<QString, QSize, int> request;
         {
-            std::unique_lock lock(m_lock);
-            m_wake.wait(lock, [&] { return m_pending || m_state != Lifecycle::Running; });
-            if (m_state != Lifecycle::Running)
+            std::unique_lock lock(s.lock);
+            s.wake.wait(lock, [&] { return s.pending || s.stopping; });
+            if (s.stopping)
                 return;
-            request = std::move(*m_pending);
-            m_pending.reset();
+            request = std::move(*s.pending);
+            s.pending.reset();
+            s.busy = true;
         }
-        std::shared_ptr<const FlagPictures::Picture> picture = FlagPictures::Kept(request.first);
-        if (!picture)
-            picture = FlagPictures::ReadAndKeep(request.first);
+        const auto& [path, display, number] = request;
+        std::shared_ptr<const FlagPictures::Picture> picture = FlagPictures::ReadAndKeep(path, display);
         {
-            std::lock_guard lock(m_lock);
-            m_nDone = request.second;
-            m_done = std::move(picture);
+            std::lock_guard lock(s.lock);
+            s.busy = false;
+            if (s.stopping)
+                return; // the control is gone: its answer is dropped
+            s.done = number;
+            s.picture = std::move(picture);
         }
-        PostMessage(m_owner, m_message, static_cast<WPARAM>(request.second), 0);
+        PostMessage(s.owner, s.message, static_cast<WPARAM>(number), 0);
     }
 }

@@ -4,46 +4,39 @@
 // is kept for every flag control (FlagPictures::ReadAndKeep) and for Take.
 //
 // Threads: the owner's thread (the user-interface thread) makes, asks, takes and destroys; one worker of its
-// own reads. The mutex guards the request and the result.
+// own reads. The worker and the owner share a state under one mutex that lives as long as either, so the
+// owner never has to wait for a worker held by a file that does not answer (a share that hangs): such a
+// worker is left behind when the reader goes, and what it finishes is dropped.
 #pragma once
 
 #include "controls/FlagPicture.h"
 #include "platform/WinTypes.h"
 
+#include <QSize>
 #include <QString>
 
-#include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <thread>
 
 class CFlagPictureReader {
 public:
     CFlagPictureReader(HWND owner, UINT message);
-    // Stops the worker (flag + wake + join); a picture being decoded is finished first, which the decode
-    // bounds keep short.
+    // Stops the worker without waiting on a file: an idle worker is woken and joined at once, a busy one is
+    // left to finish on its own and post nothing.
     ~CFlagPictureReader();
     CFlagPictureReader(const CFlagPictureReader&) = delete;
     CFlagPictureReader& operator=(const CFlagPictureReader&) = delete;
 
-    void Request(const QString& path, int number);
+    // Reads the file for a display of `display`.
+    void Request(const QString& path, QSize display, int number);
     // The picture of request `number` once it was posted (null when the file was refused), or null when
     // that request is not the last one finished.
     std::shared_ptr<const FlagPictures::Picture> Take(int number);
 
 private:
-    enum class Lifecycle { Running, Stopping, Stopped };
-    void Run();
+    struct Shared;
+    static void Run(const std::shared_ptr<Shared>& shared);
 
-    const HWND m_owner;
-    const UINT m_message;
-    std::atomic<Lifecycle> m_state{Lifecycle::Running};
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::optional<std::pair<QString, int>> m_pending;    // under m_lock
-    int m_nDone = -1;                                    // under m_lock
-    std::shared_ptr<const FlagPictures::Picture> m_done; // under m_lock
+    std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
 };

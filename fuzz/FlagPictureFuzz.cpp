@@ -5,6 +5,7 @@
 #include "controls/GifBlocks.h"
 
 #include <QByteArray>
+#include <QSize>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,5 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GifBlocks::SingleImage(bytes, frame);
     GifBlocks::BackgroundColour(bytes);
     FlagPictures::Decode(bytes);
+    FlagPictures::Decode(bytes, QSize(222, 148)); // as the board shows it
     return 0;
 }

@@ -72,18 +72,17 @@ void WinnerDisplay::OnInitDialog() {
     m_name->setGeometry(m_layout.name);
     m_name->setFont(DisplayFont(m_layout.nameFont));
 
-    bool flag = md && ShowsFlag(*md, w);
-    if (flag) {
-        const QString path = FlagPath(*md, QString::fromStdU16String(g_strAppDir), w);
-        flag = !path.contains(QStringLiteral("none.gif"));
-        if (flag) {
-            m_flag->move(m_layout.flag.topLeft());
-            m_flagFrame->setGeometry(m_layout.flagFrame);
-            m_flag->LoadInBackground(path, m_layout.flag.width(), m_layout.flag.height());
-        }
-    }
+    const QString path =
+        md && ShowsFlag(*md, w) ? FlagPath(*md, QString::fromStdU16String(g_strAppDir), w) : QString();
+    const bool flag = !path.isEmpty() && !path.contains(QStringLiteral("none.gif"));
+    // Shown before the load, so a picture that fails at once (read before) hides them for good.
     m_flag->setVisible(flag);
     m_flagFrame->setVisible(flag);
+    if (flag) {
+        m_flag->move(m_layout.flag.topLeft());
+        m_flagFrame->setGeometry(m_layout.flagFrame);
+        m_flag->LoadInBackground(path, m_layout.flag.width(), m_layout.flag.height());
+    }
 
     const Colours colours = NameColours(w);
     m_name->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")

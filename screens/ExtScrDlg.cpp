@@ -34,29 +34,16 @@ QSize PublicScreenSize(int displayResolution) {
     return displayResolution == 1 ? QSize(1280, 720) : QSize(1920, 1080);
 }
 
-bool ShowFlagPicture(CAnimatedPicture& flag, const QString& path, const QRect& place) {
-    bool shown = false;
-    if (!path.isEmpty() && !path.contains(QStringLiteral("none.gif")) &&
-        flag.Load(path, place.width(), place.height())) {
-        flag.move(place.topLeft());
-        flag.Draw();
-        shown = true;
-    } else {
-        flag.UnLoad();
-    }
-    flag.setVisible(shown);
-    return shown;
-}
-
 bool ShowFlagPictureSoon(CAnimatedPicture& flag, const QString& path, const QRect& place) {
-    const bool shown = !path.isEmpty() && !path.contains(QStringLiteral("none.gif"));
+    const bool named = !path.isEmpty() && !path.contains(QStringLiteral("none.gif"));
     flag.move(place.topLeft());
-    if (shown)
+    // Shown before the load, so a picture that fails at once (read before) hides it for good.
+    flag.setVisible(named);
+    if (named)
         flag.LoadInBackground(path, place.width(), place.height());
     else
         flag.UnLoad();
-    flag.setVisible(shown);
-    return shown;
+    return named && !flag.isHidden();
 }
 
 CExtScrDlg::CExtScrDlg(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {

@@ -37,12 +37,10 @@ QRect PublicScreenRect(const MatchData& md);
 // The public-screen size for a display resolution setting: 1 gives 1280 x 720, anything else 1920 x 1080.
 QSize PublicScreenSize(int displayResolution);
 
-// Loads a flag file into a flag picture at the size of `place` and shows it there. An empty path, a path
-// naming "none.gif" or a file that cannot be read leaves the picture unloaded and hidden. True when shown.
-bool ShowFlagPicture(CAnimatedPicture& flag, const QString& path, const QRect& place);
-// The same without waiting for the file: the picture shows at `place` at once and its file is read and
-// decoded off the user-interface thread (CAnimatedPicture::LoadInBackground). True when a picture is on its
-// way.
+// Shows a flag file in a flag picture at `place`: the picture shows there at once and its file is read and
+// decoded off the user-interface thread (CAnimatedPicture::LoadInBackground). An empty path or a path naming
+// "none.gif" leaves the picture unloaded and hidden. True when a picture is on its way; the picture's
+// pictureReady(false) tells of a file that cannot be shown.
 bool ShowFlagPictureSoon(CAnimatedPicture& flag, const QString& path, const QRect& place);
 
 class CExtScrDlg : public QWidget, public MessageWindow {

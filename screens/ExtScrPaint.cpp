@@ -14,6 +14,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <mutex>
@@ -650,9 +651,12 @@ void CExtScrDlg::PaintControls(QPainter& p, const MatchData& md) {
             }
         }
         if (m_bFlagFrame[right]) {
-            p.setPen(QPen(Qt::white, 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(Area(right ? FlagFrameRight : FlagFrameLeft).adjusted(0, 0, -1, -1));
+            // Its outermost pixels, filled: a smoothed pen would spill half a pixel outside the frame, where
+            // the frame's repaint does not reach when it goes.
+            const QRect frame = Area(right ? FlagFrameRight : FlagFrameLeft);
+            const QRegion edges = QRegion(frame) - QRegion(frame.adjusted(1, 1, -1, -1));
+            for (const QRect& edge : edges)
+                p.fillRect(edge, Qt::white);
         }
     }
     if (md.nCompetitionType == 1) {

@@ -6,6 +6,7 @@
 #include "app/WeightDivisions.h"
 #include "platform/CodePage.h"
 #include "platform/ProfileFile.h"
+#include "tests/support/OddFiles.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -428,14 +430,20 @@ TEST_F(SettingsTest, NationTableStopsAtItsCapacity) {
 TEST_F(SettingsTest, UnreadableNationFileLeavesTableAndCountUntouched) {
     const struct {
         const char* name;
-        bool directory;
-    } cases[] = {{"missing", false}, {"a folder", true}};
+        std::optional<OddFile> kind; // none: missing
+    } cases[] = {{"missing", std::nullopt},
+                 {"a folder", OddFile::Folder},
+                 {"a named pipe", OddFile::Pipe},
+                 {"a device node", OddFile::Device}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempHome other;
         g_strAppDir = other.widePath();
-        if (c.directory)
-            std::filesystem::create_directory(other.file("Cfg/nation.csv"));
+        const QString path = QString::fromStdString(other.file("Cfg/nation.csv"));
+        if (c.kind) {
+            ASSERT_TRUE(MakeOddFile(*c.kind, path));
+        }
+        PipeRescue rescue({path});
         auto record = std::make_unique<MatchData>();
         std::memcpy(record->aNation[0].wszField[0], u"KOR", sizeof(u"KOR"));
         record->nNationCount = 5;
@@ -444,6 +452,7 @@ TEST_F(SettingsTest, UnreadableNationFileLeavesTableAndCountUntouched) {
         EXPECT_EQ(record->nNationCount, 5);
         EXPECT_EQ(Field(*record, 0, 0), u"KOR");
         EXPECT_STREQ(record->szAppDirA, other.path().c_str());
+        EXPECT_FALSE(rescue.rescued()) << "the start waited on the pipe";
     }
 }
 

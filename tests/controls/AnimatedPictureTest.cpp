@@ -3,13 +3,16 @@
 #include "controls/AnimatedPicture.h"
 #include "controls/FlagPicture.h"
 #include "controls/GifBlocks.h"
+#include "platform/RegularFile.h"
 #include "platform/TickSource.h"
 #include "tests/platform/EventPump.h"
+#include "tests/support/OddFiles.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 
@@ -221,15 +224,18 @@ TEST_F(FlagLoadTest, APictureIsReadOffTheUserInterfaceThreadAndThenShownAtOnceWh
     EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_EQ(first.Surface().pixelColor(59, 39), QColor(0, 0, 255));
 
-    // Read once, the same file is shown by another control without waiting.
+    // Read once, the same file is shown at the same size by another control without waiting; its reader
+    // finds the file unchanged and nothing more is said.
     CAnimatedPicture second;
     std::vector<bool> again;
     QObject::connect(&second, &CAnimatedPicture::pictureReady, [&](bool shown) { again.push_back(shown); });
-    second.LoadInBackground(path, 30, 20);
+    second.LoadInBackground(path, 60, 40);
     EXPECT_EQ(again, std::vector<bool>{true});
     EXPECT_FALSE(second.IsLoading());
-    EXPECT_EQ(second.Surface().pixelColor(29, 19), QColor(0, 0, 255));
+    EXPECT_EQ(second.Surface().pixelColor(59, 39), QColor(0, 0, 255));
     EXPECT_TRUE(second.Load(path, 12, 8)) << "and by a load that waits";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(again, std::vector<bool>{true});
 }
 
 TEST_F(FlagLoadTest, ARefusedOrMissingFileEmptiesTheControl) {
@@ -262,7 +268,7 @@ TEST_F(FlagLoadTest, OnlyTheLastLoadIsShownAndAnUnloadedOneNever) {
     picture.LoadInBackground(red, 60, 40);
     ASSERT_TRUE(Ready(picture, answers));
     // The blue one may have been read too; it is never shown.
-    ASSERT_TRUE(pumpUntil([&] { return FlagPictures::Kept(red) != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return FlagPictures::Kept(red, QSize(60, 40)) != nullptr; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_EQ(picture.Surface().pixelColor(30, 20), QColor(255, 0, 0));
@@ -270,18 +276,101 @@ TEST_F(FlagLoadTest, OnlyTheLastLoadIsShownAndAnUnloadedOneNever) {
     answers.clear();
     picture.LoadInBackground(green, 60, 40);
     picture.UnLoad();
-    ASSERT_TRUE(pumpUntil([&] { return FlagPictures::Kept(green) != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return FlagPictures::Kept(green, QSize(60, 40)) != nullptr; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(answers.empty()) << "an unloaded picture is never shown";
     EXPECT_TRUE(picture.Surface().isNull());
 }
 
-TEST_F(FlagLoadTest, AControlGoingWhileItsPictureIsReadWaitsForItsReader) {
+TEST_F(FlagLoadTest, AControlGoingWhileItsPictureIsReadGetsNothingPosted) {
     const QString path = Flag("D.png", QColor(9, 9, 9));
     for (int i = 0; i < 20; ++i) {
         CAnimatedPicture picture;
         picture.LoadInBackground(path + (i % 2 ? QString() : QStringLiteral(".missing")), 60, 40);
-    } // each reader is joined before its window goes; nothing is posted to a window that is gone
+    } // a reader at rest is joined, a busy one left to finish; nothing is posted to a window that is gone
+    QCoreApplication::processEvents();
+}
+
+TEST_F(FlagLoadTest, APictureShownAtOnceIsReplacedWhenItsFileChanged) {
+    const QString path = Flag("CHG.png", QColor(0, 0, 255));
+    CAnimatedPicture first;
+    std::vector<bool> answers;
+    QObject::connect(&first, &CAnimatedPicture::pictureReady, [&](bool shown) { answers.push_back(shown); });
+    first.LoadInBackground(path, 60, 40);
+    ASSERT_TRUE(Ready(first, answers));
+
+    // Another picture under the same name: the one read before shows at once, then the file's own.
+    QImage red(8, 4, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(path, "PNG"));
+    CAnimatedPicture second;
+    std::vector<bool> again;
+    QObject::connect(&second, &CAnimatedPicture::pictureReady, [&](bool shown) { again.push_back(shown); });
+    second.LoadInBackground(path, 60, 40);
+    EXPECT_EQ(second.Surface().pixelColor(30, 20), QColor(0, 0, 255));
+    ASSERT_TRUE(pumpUntil([&] { return again.size() == 2; }));
+    EXPECT_EQ(again, (std::vector<bool>{true, true}));
+    EXPECT_EQ(second.Surface().pixelColor(30, 20), QColor(255, 0, 0));
+
+    // Gone since: the control is emptied.
+    ASSERT_TRUE(QFile::remove(path));
+    CAnimatedPicture third;
+    std::vector<bool> gone;
+    QObject::connect(&third, &CAnimatedPicture::pictureReady, [&](bool shown) { gone.push_back(shown); });
+    third.LoadInBackground(path, 60, 40);
+    ASSERT_TRUE(pumpUntil([&] { return gone.size() == 2; }));
+    EXPECT_EQ(gone, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(third.Surface().isNull());
+}
+
+// Anything but a file under a flag's name is refused at once by both loads, and a control whose reader
+// hangs on a share that stopped answering goes without waiting for it.
+TEST_F(FlagLoadTest, OnlyRegularFilesAreReadAndAHangingReaderIsLeftBehind) {
+    const QString blue = Flag("KOR.png", QColor(0, 0, 255));
+    for (const OddFile kind : {OddFile::Pipe, OddFile::Folder, OddFile::Device, OddFile::LinkToFile}) {
+        SCOPED_TRACE(OddFileName(kind));
+        const QString path = QString::fromStdString(home.file("Img/Flag/AFG.gif"));
+        ASSERT_TRUE(MakeOddFile(kind, path, blue));
+        PipeRescue rescue({path});
+        const bool shown = kind == OddFile::LinkToFile;
+        CAnimatedPicture picture;
+        EXPECT_EQ(picture.Load(path, 30, 20), shown ? TRUE : FALSE);
+        std::vector<bool> answers;
+        QObject::connect(&picture, &CAnimatedPicture::pictureReady,
+                         [&](bool ready) { answers.push_back(ready); });
+        picture.LoadInBackground(path, 60, 40);
+        ASSERT_TRUE(Ready(picture, answers));
+        EXPECT_EQ(answers.back(), shown);
+        EXPECT_EQ(picture.Surface().isNull(), !shown);
+        EXPECT_FALSE(rescue.rescued()) << "a read waited in the pipe's open";
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+    }
+
+    const QString stalled = Flag("GBR.png", QColor(255, 0, 0));
+    platform::FileStall stall(QString::fromStdString(home.path()));
+    // A control that waits for its reader after all is let go after a bound, and fails.
+    PipeRescue rescue({}, [&stall] {
+        if (stall.waiting() == 0)
+            return false;
+        stall.release();
+        return true;
+    });
+    {
+        CAnimatedPicture picture;
+        std::vector<bool> answers;
+        QObject::connect(&picture, &CAnimatedPicture::pictureReady,
+                         [&](bool ready) { answers.push_back(ready); });
+        picture.LoadInBackground(stalled, 60, 40);
+        ASSERT_TRUE(pumpUntil([&] { return stall.waiting() == 1; }));
+        EXPECT_TRUE(picture.IsLoading());
+        EXPECT_TRUE(answers.empty());
+    } // gone while its reader waits on the share
+    EXPECT_FALSE(rescue.rescued()) << "the control waited for its reader";
+    EXPECT_EQ(stall.waiting(), 1);
+    stall.release();
+    // The reader left behind finishes and keeps its picture; nothing is posted to the window that went.
+    ASSERT_TRUE(pumpUntil([&] { return FlagPictures::Kept(stalled, QSize(60, 40)) != nullptr; }));
     QCoreApplication::processEvents();
 }
 

@@ -9,6 +9,7 @@
 #include "screens/ResultPopupRules.h"
 #include "screens/ResultPopups.h"
 #include "screens/ScoreboardRules.h"
+#include "tests/platform/EventPump.h"
 #include "tests/screens/ScreenTestSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -218,6 +219,7 @@ TEST_F(ResultPopupTest, PublicResultShowsTheWinnerLineAndFlag) {
     EXPECT_EQ(popup.geometry(), QRect(1366, 0, 1920, 1080));
     ASSERT_TRUE(popup.Flag()->isVisibleTo(&popup));
     EXPECT_EQ(popup.Flag()->geometry(), PublicFlagRect(false));
+    ASSERT_TRUE(pumpUntil([&] { return !popup.Flag()->IsLoading(); }));
     const QImage shot = popup.grab().toImage();
     const QRect line = PublicWinnerLineRect(false, true);
     EXPECT_EQ(shot.pixelColor(line.topLeft() + QPoint(3, 3)), ColorFromRef(Scoreboard::SideColour(0, false)));

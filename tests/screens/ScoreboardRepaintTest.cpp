@@ -3,10 +3,16 @@
 // change whose area is not repainted stays on the screen (a cleared tile, an old score, a leader's colour).
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
+#include "controls/AnimatedPicture.h"
+#include "platform/RegularFile.h"
 #include "screens/ExtScrDlg.h"
+#include "tests/platform/EventPump.h"
+#include "tests/screens/ScreenTestSupport.h"
 #include "tests/support/TestCourt.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
@@ -228,6 +234,66 @@ TEST_F(ScoreboardRepaintTest, EveryChangeLeavesTheBoardAsANewPaintShowsIt) {
                                 << around.width() << "x" << around.height();
             view.OnDestroy();
         }
+    }
+}
+
+// A flag file that turns out not to show (a picture cut short, or a folder under a flag's name) takes the
+// frame the board drew around it while the file was read along, whole: nothing of it stays on the screen,
+// on either side, at either size.
+TEST_F(ScoreboardRepaintTest, AFlagThatDoesNotShowLeavesNothingOfItsFrame) {
+    Put(md->szAppDirA, home.path().c_str());
+    QByteArray png;
+    {
+        QImage flag(30, 20, QImage::Format_RGB32);
+        flag.fill(QColor(0, 120, 0));
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && flag.save(&buffer, "PNG"));
+    }
+    home.write("Img/Flag/CUT.png", png.left(png.size() / 2).toStdString());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home.file("Img/Flag/DIR.png"))));
+    const struct {
+        const char* what;
+        int resolution;
+        int player; // 0 Chung on the left, 1 Hong on the right
+        const char* file;
+    } cases[] = {
+        {"a cut picture on the left at 1920", 0, 0, "CUT.png"},
+        {"a cut picture on the right at 1920", 0, 1, "CUT.png"},
+        {"a cut picture on the left at 1280", 1, 0, "CUT.png"},
+        {"a cut picture on the right at 1280", 1, 1, "CUT.png"},
+        {"a folder on the right at 1920", 0, 1, "DIR.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        md->nDisplayResolution = c.resolution;
+        md->nExtScrWidth = c.resolution == 1 ? 1280 : 1920;
+        md->nExtScrHeight = c.resolution == 1 ? 720 : 1080;
+        md->nNationCount = 2;
+        PutWide(md->aNation[1].wszField[3], QString::fromUtf8(c.file));
+        const bool right = c.player == 1;
+        CMainWnd view;
+        view.OnInitialUpdate();
+        CExtScrDlg* board = view.m_pExtScrDlg;
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(board->isVisible());
+        md->aPlayer[c.player].nNation = 1; // the contest loaded
+        md->aPlayer[1 - c.player].nNation = 0;
+        {
+            // The file is held while the board is on the screen with the flag's frame.
+            platform::FileStall stall(QString::fromStdString(home.file("Img/Flag/")));
+            view.ShowPlayers();
+            ASSERT_TRUE(board->FlagFrameShown(right));
+            QRect around;
+            ASSERT_EQ(Differing(Shown(*board), Fresh(*board), &around), 0);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return !board->Flag(right)->IsLoading(); }));
+        EXPECT_FALSE(board->FlagFrameShown(right));
+        EXPECT_FALSE(board->Flag(right)->isVisibleTo(board));
+        QRect around;
+        const int stale = Differing(Shown(*board), Fresh(*board), &around);
+        EXPECT_EQ(stale, 0) << "left on the board around " << around.x() << "," << around.y() << " "
+                            << around.width() << "x" << around.height();
+        view.OnDestroy();
     }
 }
 
