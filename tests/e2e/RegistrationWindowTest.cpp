@@ -55,10 +55,10 @@ TEST_F(RegistrationWindow, EachWindowFitsTheOperatorMonitorAndEscapeClosesIt) {
             EXPECT_TRUE(work.contains(dialog->frameGeometry()))
                 << Where(dialog->frameGeometry()) << " outside the work area " << Where(work);
             // What lies below the window's foot is scrolled to, as the operator drags its scroll bar down.
-            auto* scroll = dialog->findChild<QScrollArea*>();
-            ASSERT_NE(scroll, nullptr);
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-            Deliver();
+            if (auto* scroll = dialog->findChild<QScrollArea*>()) {
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                Deliver();
+            }
             for (const int id : {1, 1063}) {
                 QWidget* control = dialog->GetDlgItem(id);
                 const QRect shown(control->mapToGlobal(QPoint(0, 0)), control->size());

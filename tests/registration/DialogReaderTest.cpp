@@ -13,6 +13,7 @@
 #include "controls/CheckListCtrl.h"
 #include "devices/DevErrDlg.h"
 #include "devices/DevListDlg.h"
+#include "devices/PssTestDlg.h"
 #include "devices/SimDlg.h"
 #include "links/LinkSetDlgs.h"
 #include "match/DecisionRules.h"
@@ -27,6 +28,8 @@
 #include "records/ResultBrowserDlg.h"
 #include "records/ResultSheetDlg.h"
 #include "registration/RegDlgHandle.h"
+#include "screens/ExtIvrScrDlg.h"
+#include "screens/ResultPopups.h"
 #include "tests/registration/RegistrationRecord.h"
 #include "tests/support/ScreenReader.h"
 #include "tests/support/TestCourt.h"
@@ -129,6 +132,13 @@ TEST_F(DialogReaderTest, EveryControlOfEveryDialogTellsAReaderWhatItIs) {
         {"JSON link settings", [](MatchData& md) { return new CTK_JsonSetDlg(&md); }},
         {"result view", [](MatchData&) { return new CTK_ResViewDlg; }},
         {"result sheet", [](MatchData&) { return new CTK_ResDlg; }},
+        {"round superiority pop-up", [](MatchData&) { return new CTK_GRndSupDlg(0, 0, 1270, 641, 1); }},
+        {"round winner pop-up",
+         [](MatchData&) { return new CTK_GRndWinDispDlg(0, 0, 1280, 720, 0, 1, 0, QString()); }},
+        {"round winner pop-up, operator's copy", [](MatchData&) { return new CTK_GRndWinDispDlg_OP(0); }},
+        {"equipment test", [](MatchData&) { return new CTK_PssTestDlg(QRect(0, 0, 1280, 720)); }},
+        {"equipment test, operator's copy", [](MatchData&) { return new CTK_PssTestDlg_Op(0); }},
+        {"video replay screen", [](MatchData&) { return new CTK_ExtIvrScrDlg(0, QRect(0, 0, 1280, 720)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

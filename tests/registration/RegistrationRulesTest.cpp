@@ -62,8 +62,9 @@ TEST(RoundTime, ApplyRefusesWhatTheConfigurationRefuses) {
     for (const auto& c : cases) {
         const std::optional<std::u16string> refusal = RoundTimeRefusal(c.text, c.team);
         EXPECT_EQ(refusal.has_value(), c.refused) << Utf8(c.text);
-        if (refusal)
+        if (refusal) {
             EXPECT_EQ(Utf8(*refusal), "Round time: please enter a time between 0 : 10 and 9 : 59.");
+        }
     }
 }
 
