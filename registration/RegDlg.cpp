@@ -190,8 +190,8 @@ CTK_RegDlg::~CTK_RegDlg() {
 
 void CTK_RegDlg::InitControls() {
     // The panel takes the wide window's whole size, so no strip of the window is left without controls
-    // (the team window is taller); the narrow window shows its left part.
-    // On a monitor shorter than the window the window is cut to it and its controls scroll.
+    // (the team window is taller); the narrow window shows its left part. On a monitor shorter than the
+    // window the window is cut to it and the panel scrolls.
     m_pScroll = new QScrollArea(this);
     m_pScroll->setFrameShape(QFrame::NoFrame);
     m_pScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
