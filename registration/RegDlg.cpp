@@ -301,7 +301,8 @@ void CTK_RegDlg::InitControls() {
     auto* playing = Add(1402, new QCheckBox(QStringLiteral(" Playing Game"), content));
     import->addWidget(playing);
     left->addLayout(import);
-    connect(loadGame, &QCheckBox::clicked, this, [this](bool on) {
+    // Toggled, as the device side's tick and " Start Option" are: a reader's toggle is no click.
+    connect(loadGame, &QCheckBox::toggled, this, [this](bool on) {
         const bool prevGame = !m_bTeam && m_pMatchData && m_pMatchData->nOvrSupplier == 2 && LinkUp();
         GetDlgItem(1049)->setEnabled(on && !prevGame);
     });
@@ -333,7 +334,7 @@ void CTK_RegDlg::InitControls() {
     start->addWidget(applyTime);
     start->addWidget(resetTime);
     left->addLayout(start);
-    connect(startOption, &QCheckBox::clicked, this, &CTK_RegDlg::OnStartOption);
+    connect(startOption, &QCheckBox::toggled, this, &CTK_RegDlg::OnStartOption);
     connect(applyTime, &QPushButton::clicked, this, &CTK_RegDlg::OnApplyRoundTime);
     connect(resetTime, &QPushButton::clicked, this, &CTK_RegDlg::OnResetRoundTime);
 

@@ -806,6 +806,31 @@ TEST_F(RegDlgTest, TheDevicesAndJudgesShowAndGoAlikeByEveryWayTheTickChanges) {
     }
 }
 
+// " Start Option" lets the round and its time be set, and " Load Game : No." the game number be typed, by
+// every way their ticks are set: the mouse, the space bar and a reader's toggle.
+TEST_F(RegDlgTest, TheStartOptionAndTheGameLoadTakeEffectByEveryWayTheirTicksAreSet) {
+    const std::pair<const char*, std::function<void(QAbstractButton*)>> ways[] = {
+        {"a click", [](QAbstractButton* box) { box->click(); }},
+        {"the space bar", [](QAbstractButton* box) { SpaceBar(box); }},
+        {"a reader's toggle", [](QAbstractButton* box) { ReaderToggle(box); }},
+    };
+    const std::pair<int, std::vector<int>> ticks[] = {{1057, {1043, 1052, 1054, 1294, 1295}}, {1055, {1049}}};
+    for (const auto& [way, act] : ways) {
+        for (const auto& [tick, controls] : ticks) {
+            SCOPED_TRACE(testing::Message() << way << ", tick " << tick);
+            RegDlg* d = Open();
+            d->show();
+            for (const int id : controls)
+                ASSERT_FALSE(d->GetDlgItem(id)->isEnabled()) << id;
+            act(static_cast<QAbstractButton*>(d->GetDlgItem(tick)));
+            QCoreApplication::processEvents();
+            for (const int id : controls)
+                EXPECT_TRUE(d->GetDlgItem(id)->isEnabled()) << id;
+            delete d;
+        }
+    }
+}
+
 namespace {
 
 // A time field of a dialog: the registrations' round time and the configuration's match time, with what
