@@ -29,6 +29,31 @@ char16_t FirstOf(const QString& text, char16_t fallback) {
 
 CMaskedEdit::CMaskedEdit(QWidget* parent, int controlId) : QLineEdit(parent), m_nControlId(controlId) {
     m_model.separators = SeparatorsOf(QLocale());
+    connect(this, &QLineEdit::textChanged, this, &CMaskedEdit::TakeOutsideText);
+}
+
+void CMaskedEdit::Show(const QString& text) {
+    const bool before = m_bShowing;
+    m_bShowing = true;
+    QLineEdit::setText(text);
+    m_bShowing = before;
+}
+
+void CMaskedEdit::TakeOutsideText(const QString& text) {
+    if (m_bShowing || !m_model.HasMask())
+        return;
+    MaskModel::KeyResult result;
+    if (isEnabled() && !isReadOnly())
+        result = m_model.Paste(0, m_model.Length(), text.toStdU16String());
+    else
+        result.invalid = true;
+    if (result.changed && !result.invalid) {
+        Redisplay(-1);
+        return;
+    }
+    Show(QString::fromStdU16String(m_model.DisplayText()));
+    if (result.invalid)
+        OnInvalidKey();
 }
 
 MaskSeparators CMaskedEdit::SeparatorsOf(const QLocale& locale) {
@@ -49,7 +74,7 @@ void CMaskedEdit::SetMask(const QString& mask) {
     if (masked)
         Redisplay(0);
     else
-        QLineEdit::setText(QString());
+        Show(QString());
 }
 
 void CMaskedEdit::EmptyMask() {
@@ -68,7 +93,7 @@ bool CMaskedEdit::FillPositions(const QString& source, bool raw) {
 
 void CMaskedEdit::SetWindowText(const QString& text) {
     if (!m_model.HasMask()) {
-        QLineEdit::setText(text);
+        Show(text);
         emit updated();
         return;
     }
@@ -83,7 +108,7 @@ void CMaskedEdit::OnInvalidKey() {
 }
 
 void CMaskedEdit::Redisplay(int caret) {
-    QLineEdit::setText(QString::fromStdU16String(m_model.DisplayText()));
+    Show(QString::fromStdU16String(m_model.DisplayText()));
     emit updated();
     if (m_bReportChange)
         emit changed();
@@ -229,13 +254,16 @@ void CMaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CMaskedEdit::KeepingTheMask(const std::function<void()>& plain) {
+    const bool before = m_bShowing;
+    m_bShowing = true;
     plain();
+    m_bShowing = before;
     const QString shown = QString::fromStdU16String(m_model.DisplayText());
     if (!m_model.HasMask() || text() == shown)
         return;
     // The plain edit wrote past the mask (a key of its own, or a way in not foreseen here): undone.
     const int caret = cursorPosition();
-    QLineEdit::setText(shown);
+    Show(shown);
     setCursorPosition(std::min(caret, m_model.Length()));
     OnInvalidKey();
 }

@@ -74,6 +74,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // A text written into the edit past its keys and its owner (a screen reader's text interface sets the
+    // whole text): taken as a paste over the whole field, or refused whole with a beep; a field that is off
+    // or read-only takes none.
+    void TakeOutsideText(const QString& text);
+    // Shows a text of the control's own making.
+    void Show(const QString& text);
     // Shows the model's text and, when caret >= 0, puts the caret forward from it.
     void Redisplay(int caret);
     void PlaceCaretForward(int index);
@@ -93,4 +99,5 @@ private:
     bool m_bInsert = true;
     bool m_bAutoTab = false;
     bool m_bReportChange = true;
+    bool m_bShowing = false; // the text changes by the control's own hand
 };

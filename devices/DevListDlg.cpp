@@ -57,6 +57,16 @@ CTK_DevListDlg::CTK_DevListDlg(QWidget* parent) : QDialog(parent) {
                 button->setAutoDefault(false);
                 button->setFixedWidth(50);
             }
+            // Every list has the same four controls: a reader hears whose list each belongs to.
+            const QString subject = QStringLiteral("%1 %2 protector")
+                                        .arg(side == 0 ? QStringLiteral("CHUNG") : QStringLiteral("HONG"),
+                                             type == 0 ? QStringLiteral("trunk") : QStringLiteral("head"));
+            m_edits[i]->setAccessibleName(subject + QStringLiteral(" device ID to add"));
+            m_add[i]->setAccessibleName(QStringLiteral("Add to the ") + subject + QStringLiteral(" list"));
+            m_del[i]->setAccessibleName(QStringLiteral("Delete the checked ") + subject +
+                                        QStringLiteral("s"));
+            for (QPushButton* button : {m_add[i], m_del[i]})
+                button->setToolTip(button->accessibleName());
             row->addWidget(m_edits[i]);
             row->addWidget(m_add[i]);
             row->addWidget(m_del[i]);
@@ -68,6 +78,7 @@ CTK_DevListDlg::CTK_DevListDlg(QWidget* parent) : QDialog(parent) {
             m_lists[i]->header()->setStretchLastSection(true);
             m_lists[i]->setMinimumSize(300, 170);
             m_lists[i]->Init();
+            m_lists[i]->setAccessibleName(subject + QStringLiteral(" list"));
             column->addWidget(m_lists[i]);
 
             const DeviceList list = kDeviceLists[i];

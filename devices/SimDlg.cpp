@@ -51,9 +51,11 @@ CTK_SimDlg::CTK_SimDlg(QWidget* parent) : QDialog(parent) {
     m_headPower = new QLineEdit(QStringLiteral("1"), this);
     for (QLineEdit* edit : {m_trunkPower, m_headPower}) {
         edit->setMaximumWidth(80);
-        powers->addWidget(new QLabel(edit == m_trunkPower ? QStringLiteral("Trunk Power Level :")
-                                                          : QStringLiteral("Head Power Level :"),
-                                     this));
+        auto* caption = new QLabel(edit == m_trunkPower ? QStringLiteral("Trunk Power Level :")
+                                                        : QStringLiteral("Head Power Level :"),
+                                   this);
+        caption->setBuddy(edit); // a reader names the field by its caption
+        powers->addWidget(caption);
         powers->addWidget(edit);
         powers->addSpacing(16);
     }
@@ -70,6 +72,8 @@ CTK_SimDlg::CTK_SimDlg(QWidget* parent) : QDialog(parent) {
             if (b.side != side)
                 continue;
             auto* button = new QPushButton(QString::fromLatin1(b.caption), group);
+            // Both sides have the same captions: a reader hears the side with each.
+            button->setAccessibleName(group->title().trimmed() + QLatin1Char(' ') + button->text());
             m_buttons[b.id] = button;
             row->addWidget(button);
             connect(button, &QPushButton::clicked, this, [this, &b] { SendProtector(b); });
@@ -85,6 +89,8 @@ CTK_SimDlg::CTK_SimDlg(QWidget* parent) : QDialog(parent) {
         for (int i = 0; i < 10; ++i) {
             const JudgeButton& b = kJudgeButtons[i];
             auto* button = new QPushButton(QString::fromLatin1(b.caption), group);
+            // Each judge has the same captions: a reader hears the judge with each.
+            button->setAccessibleName(group->title().trimmed() + QLatin1Char(' ') + button->text());
             m_buttons[b.id[judge]] = button;
             grid->addWidget(button, i / 2, i % 2);
             connect(button, &QPushButton::clicked, this, [this, judge, &b] { SendJudge(judge, b); });

@@ -137,6 +137,7 @@ CTK_TcpUdpSetDlg::CTK_TcpUdpSetDlg(MatchData* md, int kind, int transport, QWidg
         text->setObjectName(QString::number(labelId));
         auto* edit = new QLineEdit;
         edit->setObjectName(QString::number(id));
+        text->setBuddy(edit); // a reader names the field by its caption
         grid->addWidget(text, row, 0);
         grid->addWidget(edit, row, 1);
         return edit;

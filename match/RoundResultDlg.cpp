@@ -126,6 +126,9 @@ void CTK_RndResDlg::BuildControls() {
             edit->setAlignment(Qt::AlignCenter);
             edit->setFocusPolicy(Qt::NoFocus);
             edit->setFixedWidth(90);
+            // The row's caption sits between the two sides' fields: a reader hears whose count of what.
+            edit->setAccessibleName((side == 0 ? QStringLiteral("CHUNG ") : QStringLiteral("HONG ")) +
+                                    QString::fromLatin1(row.label));
             grid->addWidget(edit, line, side == 0 ? 0 : 2);
         }
         auto* label = new QLabel(QString::fromLatin1(row.label), this);

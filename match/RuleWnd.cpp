@@ -284,9 +284,7 @@ void CTK_RuleWnd::BuildControls() {
         {IDC_JUDGE_TOP, "Top"},
         {IDC_JUDGE_MIDDLE, "Middle"},
         {IDC_JUDGE_BOTTOM, "Bottom"},
-        {IDC_COURT, "Court"},
         {IDC_CHANNEL, "Channel Select"},
-        {IDC_VERSION, "Receiver version"},
     };
     const QList<QLabel*> captions = findChildren<QLabel*>();
     for (const auto& [id, name] : names) {
@@ -454,6 +452,9 @@ int CTK_RuleWnd::ShownTimeOf(int id) const {
 void CTK_RuleWnd::ShowCourt() {
     QLabel* court = Static(IDC_COURT);
     court->setText(QString::number(m_nCourt));
+    // A reader hears the number with what it is; the receiver's version label says both in its text.
+    court->setAccessibleName(QStringLiteral("Court ") + court->text());
+    court->setToolTip(QStringLiteral("Court"));
     Paint(court, m_pMatch && m_pMatch->bReceiverVerOk ? kCourtLinked : kCourtIdle);
 }
 

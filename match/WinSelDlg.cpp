@@ -41,6 +41,9 @@ CTK_WinSelDlg::CTK_WinSelDlg(int side, int proposedKind, QWidget* parent)
 
     m_list = new QComboBox(this);
     m_list->setObjectName(QString::number(IDC_LIST));
+    // A reader names the list by the side above it, proposed decision or none.
+    m_sideLabel->setBuddy(m_list);
+    m_sideLabel->setAccessibleName(m_sideLabel->text() + QStringLiteral("'s decision"));
     int widest = 0;
     const QFontMetrics metrics(m_list->font());
     for (const WinSelRules::Row& row : m_rows) {

@@ -67,15 +67,24 @@ CTK_ResViewDlg::CTK_ResViewDlg(QWidget* parent) : QDialog(parent) {
     m_criterion1->setCurrentIndex(-1);
     m_criterion2->setEnabled(false);
     m_value2->setEnabled(false);
-    criteria->addWidget(m_criterion1, 0, 0);
-    criteria->addWidget(m_value1, 0, 1);
-    criteria->addWidget(m_criterion2, 1, 0);
-    criteria->addWidget(m_value2, 1, 1);
+    // Each list has a caption a reader names it by; each field and the list of matches a name.
+    auto* searchBy = new QLabel(QStringLiteral("Search by"), this);
+    auto* andBy = new QLabel(QStringLiteral("and by"), this);
+    searchBy->setBuddy(m_criterion1);
+    andBy->setBuddy(m_criterion2);
+    m_value1->setAccessibleName(QStringLiteral("First search value"));
+    m_value2->setAccessibleName(QStringLiteral("Second search value"));
+    criteria->addWidget(searchBy, 0, 0);
+    criteria->addWidget(m_criterion1, 0, 1);
+    criteria->addWidget(m_value1, 0, 2);
+    criteria->addWidget(andBy, 1, 0);
+    criteria->addWidget(m_criterion2, 1, 1);
+    criteria->addWidget(m_value2, 1, 2);
     auto* latest = new QPushButton(QStringLiteral("A Latest Match"), this);
     auto* search = new QPushButton(QStringLiteral("Search"), this);
     search->setDefault(true);
-    criteria->addWidget(latest, 0, 2);
-    criteria->addWidget(search, 1, 2);
+    criteria->addWidget(latest, 0, 3);
+    criteria->addWidget(search, 1, 3);
     layout->addLayout(criteria);
 
     m_list = new QTableWidget(0, kKeyColumn + 1, this);
@@ -87,6 +96,7 @@ CTK_ResViewDlg::CTK_ResViewDlg(QWidget* parent) : QDialog(parent) {
     for (int c = 0; c < kKeyColumn; ++c)
         m_list->setColumnWidth(c, widths[c]);
     m_list->setColumnHidden(kKeyColumn, true); // holds the match key
+    m_list->setAccessibleName(QStringLiteral("Matches"));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setShowGrid(true);

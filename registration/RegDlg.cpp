@@ -23,12 +23,17 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QWindow>
 
@@ -85,6 +90,19 @@ void Paint(QWidget* w, const QColor& background, const QColor& text) {
     p.setColor(QPalette::Text, text);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+// The work area of the screen that is the operator's monitor; the whole monitor where no screen is it.
+Registration::ScreenArea OperatorWorkArea(const MatchData& md) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect monitor = screen->geometry();
+        if (monitor.x() + monitor.width() == md.nPrimaryRight &&
+            monitor.y() + monitor.height() == md.nPrimaryBottom) {
+            const QRect work = screen->availableGeometry();
+            return {work.x(), work.y(), work.width(), work.height()};
+        }
+    }
+    return {0, 0, md.nPrimaryRight, md.nPrimaryBottom};
 }
 
 } // namespace
@@ -172,9 +190,18 @@ CTK_RegDlg::~CTK_RegDlg() {
 
 void CTK_RegDlg::InitControls() {
     // The panel takes the wide window's whole size, so no strip of the window is left without controls
-    // (the team window is taller); the narrow window shows its left part.
-    auto* content = new QWidget(this);
+    // (the team window is taller); the narrow window shows its left part. On a monitor shorter than the
+    // window the window is cut to it and the panel scrolls.
+    m_pScroll = new QScrollArea(this);
+    m_pScroll->setFrameShape(QFrame::NoFrame);
+    m_pScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pScroll->setFocusPolicy(Qt::NoFocus); // the keys go to the controls; Tab scrolls to the one it reaches
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(m_pScroll);
+    auto* content = new QWidget;
     content->setFixedSize(900, Registration::DialogHeight(m_bTeam));
+    m_pScroll->setWidget(content);
     auto* top = new QHBoxLayout(content);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
@@ -274,7 +301,8 @@ void CTK_RegDlg::InitControls() {
     auto* playing = Add(1402, new QCheckBox(QStringLiteral(" Playing Game"), content));
     import->addWidget(playing);
     left->addLayout(import);
-    connect(loadGame, &QCheckBox::clicked, this, [this](bool on) {
+    // Toggled, as the device side's tick and " Start Option" are: a reader's toggle is no click.
+    connect(loadGame, &QCheckBox::toggled, this, [this](bool on) {
         const bool prevGame = !m_bTeam && m_pMatchData && m_pMatchData->nOvrSupplier == 2 && LinkUp();
         GetDlgItem(1049)->setEnabled(on && !prevGame);
     });
@@ -306,7 +334,7 @@ void CTK_RegDlg::InitControls() {
     start->addWidget(applyTime);
     start->addWidget(resetTime);
     left->addLayout(start);
-    connect(startOption, &QCheckBox::clicked, this, &CTK_RegDlg::OnStartOption);
+    connect(startOption, &QCheckBox::toggled, this, &CTK_RegDlg::OnStartOption);
     connect(applyTime, &QPushButton::clicked, this, &CTK_RegDlg::OnApplyRoundTime);
     connect(resetTime, &QPushButton::clicked, this, &CTK_RegDlg::OnResetRoundTime);
 
@@ -324,7 +352,8 @@ void CTK_RegDlg::InitControls() {
     auto* close = Add(1, new QPushButton(QStringLiteral("Close"), content));
     bottom->addWidget(close);
     left->addLayout(bottom);
-    connect(wide, &QCheckBox::clicked, this, &CTK_RegDlg::OnWide);
+    // Toggled, not clicked: a screen reader's toggle changes the box without a click.
+    connect(wide, &QCheckBox::toggled, this, &CTK_RegDlg::OnWide);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     if (m_bTeam)
@@ -527,9 +556,24 @@ void CTK_RegDlg::SetDlgItemText(int id, const QString& text) {
 void CTK_RegDlg::PlaceOnScreen(int wide) {
     if (!m_pMatchData)
         return;
-    const Registration::Placement p = Registration::DialogPlacement(*m_pMatchData, wide == 1, m_bTeam);
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    m_placedFrame = margins;
+    const Registration::Placement p = Registration::FitPlacement(
+        Registration::DialogPlacement(*m_pMatchData, wide == 1, m_bTeam), OperatorWorkArea(*m_pMatchData),
+        {margins.left(), margins.top(), margins.right(), margins.bottom()},
+        m_pScroll->verticalScrollBar()->sizeHint().width());
     setGeometry(p.x, p.y, p.width, p.height);
     m_pDevicePanel->setVisible(wide == 1);
+    // The tick says what the window shows, however it was widened.
+    auto* box = static_cast<QCheckBox*>(GetDlgItem(1063));
+    const QSignalBlocker quiet(box);
+    box->setChecked(wide == 1);
+}
+
+void CTK_RegDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (windowHandle() && windowHandle()->frameMargins() != m_placedFrame)
+        PlaceOnScreen(static_cast<QCheckBox*>(GetDlgItem(1063))->isChecked() ? 1 : 0);
 }
 
 void CTK_RegDlg::OnWide() {
@@ -696,12 +740,15 @@ void CTK_RegDlg::OnPairing(bool on) {
 }
 
 void CTK_RegDlg::keyPressEvent(QKeyEvent* event) {
-    // Enter and Escape never end the dialog; only "Close" does.
+    // Enter never ends the dialog; Escape closes it as "Close" does.
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        event->accept();
+        return;
     case Qt::Key_Escape:
         event->accept();
+        close();
         return;
     default:
         QDialog::keyPressEvent(event);

@@ -14,6 +14,7 @@
 #include "registration/RegistrationRules.h"
 
 #include <QDialog>
+#include <QMargins>
 
 #include <deque>
 #include <map>
@@ -165,6 +166,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Closing while a match request is awaited abandons it, and the operator is told so.
     void closeEvent(QCloseEvent* event) override;
+    // The window's frame is known once it is shown: placed again if it differs from the one it was fitted by.
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -193,7 +196,9 @@ private:
     void OnContestWriteSettled(LPARAM result);
 
     std::map<int, QWidget*> m_items;
-    QWidget* m_pDevicePanel = nullptr; // the devices and judges, shown in the wide window
+    QWidget* m_pDevicePanel = nullptr;      // the devices and judges, shown in the wide window
+    class QScrollArea* m_pScroll = nullptr; // holds every control: the window may be cut to a short monitor
+    QMargins m_placedFrame;                 // the frame the window was last fitted by
     CMaskedEdit* m_edtTime = nullptr;
     CMy_ListCtrl* m_list = nullptr;
     QListWidget* m_log = nullptr;

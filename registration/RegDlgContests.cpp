@@ -343,6 +343,11 @@ void CTK_RegDlg::OnStartOption() {
 }
 
 void CTK_RegDlg::OnApplyRoundTime() {
+    // Refused as the configuration refuses its times: nothing is asked and the field keeps what it shows.
+    if (const auto refusal = RoundTimeRefusal(m_edtTime->GetWindowText().toStdU16String(), m_bTeam)) {
+        AfxMessageBox(*refusal, MB_OK | MB_ICONWARNING);
+        return;
+    }
     if (MessageBox(GetSafeHwnd(), u"Are you sure to pass a set round and play time?", u"Information",
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

@@ -3,6 +3,7 @@
 #include "app/MatchData.h"
 #include "app/TextConvert.h"
 #include "app/WeightDivisions.h"
+#include "match/RulePageRules.h"
 #include "platform/DebugOutput.h"
 
 #include <QString>
@@ -123,6 +124,21 @@ int DialogHeight(bool team) {
     return team ? 780 : 720;
 }
 
+Placement FitPlacement(Placement wanted, ScreenArea area, FrameWidths frame, int scrollBarWidth) {
+    const int roomWidth = std::max(area.width - frame.left - frame.right, 1);
+    const int roomHeight = std::max(area.height - frame.top - frame.bottom, 1);
+    Placement fit = wanted;
+    if (fit.height > roomHeight) {
+        fit.height = roomHeight;
+        fit.width += scrollBarWidth;
+    }
+    fit.width = std::min(fit.width, roomWidth);
+    // Kept where it was asked for as far as the area allows.
+    fit.x = std::clamp(fit.x, area.x + frame.left, area.x + frame.left + roomWidth - fit.width);
+    fit.y = std::clamp(fit.y, area.y + frame.top, area.y + frame.top + roomHeight - fit.height);
+    return fit;
+}
+
 ClockParts ParseClockText(std::u16string_view text) {
     int parts[3] = {};
     int part = -1;
@@ -189,6 +205,32 @@ RoundTimeApply ApplyRoundTime(std::u16string_view text, int round, bool team) {
     const int capped = static_cast<int>(std::min<long long>(ms, kMaxRoundMs));
     std::snprintf(message, sizeof message, "%06d,%d", capped, round);
     return {FormatRemainTime(capped, false), message};
+}
+
+std::optional<std::u16string> RoundTimeRefusal(std::u16string_view text, bool team) {
+    // The field's parts between its separators: minutes, seconds and (individual) hundredths.
+    std::vector<std::u16string> parts(1);
+    for (const char16_t c : text) {
+        if ((c >= u'0' && c <= u'9') || c == u' ')
+            parts.back() += c;
+        else
+            parts.emplace_back();
+    }
+    const std::u16string refusal = TimeErrorText(u"Round time");
+    if (parts.size() != (team ? 2u : 3u))
+        return refusal;
+    if (!team) {
+        // Blank hundredths read as none; otherwise both digits are filled.
+        const std::u16string& hundredths = parts[2];
+        const std::size_t first = hundredths.find_first_not_of(u' ');
+        if (first != std::u16string::npos && hundredths.find_last_not_of(u' ') != first + 1)
+            return refusal;
+    }
+    // The minutes and seconds as the configuration reads its own time fields.
+    const std::optional<int> seconds = ParseShownTime(parts[0] + u":" + parts[1]);
+    if (!seconds || *seconds < kMinTimeSeconds || *seconds > kMaxTimeSeconds)
+        return refusal;
+    return std::nullopt;
 }
 
 RoundTimeApply ResetRoundTime(int matchTimeSeconds, bool team) {

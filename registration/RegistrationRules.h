@@ -24,6 +24,17 @@ struct Placement {
 Placement DialogPlacement(const MatchData& md, bool wide, bool team);
 // The dialog's height, which its controls fill: the team dialog is taller.
 int DialogHeight(bool team);
+// A rectangle of the desktop, and the widths of a window's frame round its client area.
+struct ScreenArea {
+    int x, y, width, height;
+};
+struct FrameWidths {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+// The placement moved, then cut, so that the window with its frame lies inside the work area (the operator's
+// monitor less its task bar). A window cut shorter scrolls: it is widened by the scroll bar where the area
+// has room, so the controls keep their width.
+Placement FitPlacement(Placement wanted, ScreenArea area, FrameWidths frame, int scrollBarWidth);
 
 // ---- round time ----
 
@@ -47,6 +58,10 @@ struct RoundTimeApply {
     std::string message;
 };
 RoundTimeApply ApplyRoundTime(std::u16string_view text, int round, bool team);
+// The refusal of a round time the configuration's time fields would refuse (empty, partly filled, seconds
+// past 59, outside 0 : 10 to 9 : 59), with their message; nullopt for a time "Apply" may send. The hundredths
+// are two digits or left blank.
+std::optional<std::u16string> RoundTimeRefusal(std::u16string_view text, bool team);
 // "Reset": the match time of the rules.
 RoundTimeApply ResetRoundTime(int matchTimeSeconds, bool team);
 

@@ -5,6 +5,7 @@
 #include "registration/RegDlgTeam.h"
 
 #include "app/AppGlobals.h"
+#include "app/IniFiles.h"
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/Messages.h"
@@ -13,6 +14,8 @@
 #include "devices/DevErrDlg.h"
 #include "devices/JudgeSerialPort.h"
 #include "devices/PacketDispatch.h"
+#include "match/RuleWnd.h"
+#include "match/SuDlg.h"
 #include "platform/TickSource.h"
 #include "platform/WindowMessages.h"
 #include "records/EventLogWriter.h"
@@ -24,6 +27,8 @@
 #include "tests/support/TestCourt.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -33,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -735,3 +741,225 @@ TEST_F(ViewRegistrationTest, DeviceCheckBringsTheDialogUpWideForALostDevice) {
 }
 
 } // namespace
+
+namespace {
+
+// The ways "||" changes: each ends with the tick set or cleared as `wide` says.
+struct TickWay {
+    const char* way;
+    std::function<void(CTK_RegDlg&, bool wide)> act;
+};
+
+QAbstractButton* WideTick(CTK_RegDlg& d) {
+    return static_cast<QAbstractButton*>(d.GetDlgItem(1063));
+}
+
+void SpaceBar(QWidget* control) {
+    control->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(control, &press);
+    QApplication::sendEvent(control, &release);
+}
+
+void ReaderToggle(QWidget* control) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+}
+
+} // namespace
+
+// The devices and judges show, and go again, alike by every way the "||" tick changes: the mouse, the space
+// bar, a reader's toggle (a reader offers a tick no press); and where the program widens the window itself
+// (devices lost), the tick is set, so the operator's next click narrows it.
+TEST_F(RegDlgTest, TheDevicesAndJudgesShowAndGoAlikeByEveryWayTheTickChanges) {
+    const TickWay ways[] = {
+        {"a click", [](CTK_RegDlg& d, bool) { WideTick(d)->click(); }},
+        {"the space bar", [](CTK_RegDlg& d, bool) { SpaceBar(WideTick(d)); }},
+        {"a reader's toggle", [](CTK_RegDlg& d, bool) { ReaderToggle(WideTick(d)); }},
+        {"the program, then a click",
+         [](CTK_RegDlg& d, bool wide) {
+             if (wide)
+                 d.PlaceOnScreen(1);
+             else
+                 WideTick(d)->click();
+         }},
+    };
+    for (const bool team : {false, true}) {
+        md->nCompetitionType = team ? 1 : 0;
+        md->nTeamType = 3;
+        for (const TickWay& way : ways) {
+            SCOPED_TRACE(testing::Message() << (team ? "team, " : "single, ") << way.way);
+            CTK_RegDlg* d = team ? static_cast<CTK_RegDlg*>(Open<TeamDlg>()) : Open();
+            d->show();
+            for (const bool wide : {true, false}) {
+                way.act(*d, wide);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(WideTick(*d)->isChecked(), wide);
+                EXPECT_EQ(d->GetDlgItem(1329)->isVisibleTo(d), wide) << "the judges' buttons";
+                EXPECT_EQ(d->width(), wide ? 900 : 595);
+            }
+            delete d;
+        }
+    }
+}
+
+// " Start Option" lets the round and its time be set, and " Load Game : No." the game number be typed, by
+// every way their ticks are set: the mouse, the space bar and a reader's toggle.
+TEST_F(RegDlgTest, TheStartOptionAndTheGameLoadTakeEffectByEveryWayTheirTicksAreSet) {
+    const std::pair<const char*, std::function<void(QAbstractButton*)>> ways[] = {
+        {"a click", [](QAbstractButton* box) { box->click(); }},
+        {"the space bar", [](QAbstractButton* box) { SpaceBar(box); }},
+        {"a reader's toggle", [](QAbstractButton* box) { ReaderToggle(box); }},
+    };
+    const std::pair<int, std::vector<int>> ticks[] = {{1057, {1043, 1052, 1054, 1294, 1295}}, {1055, {1049}}};
+    for (const auto& [way, act] : ways) {
+        for (const auto& [tick, controls] : ticks) {
+            SCOPED_TRACE(testing::Message() << way << ", tick " << tick);
+            RegDlg* d = Open();
+            d->show();
+            for (const int id : controls)
+                ASSERT_FALSE(d->GetDlgItem(id)->isEnabled()) << id;
+            act(static_cast<QAbstractButton*>(d->GetDlgItem(tick)));
+            QCoreApplication::processEvents();
+            for (const int id : controls)
+                EXPECT_TRUE(d->GetDlgItem(id)->isEnabled()) << id;
+            delete d;
+        }
+    }
+}
+
+namespace {
+
+// A time field of a dialog: the registrations' round time and the configuration's match time, with what
+// applies it and what was applied (the time sent to the operator view, or the one saved).
+struct TimeField {
+    CMaskedEdit* edit;
+    std::function<void()> apply;
+    std::function<std::string()> applied;
+};
+
+enum class Way { Keys, ReaderValue, ReaderReplace };
+
+void Enter(CMaskedEdit* edit, Way way, const char* text) {
+    if (way == Way::Keys) {
+        // Selected whole and rubbed out: the keys' way of emptying the field.
+        edit->setFocus();
+        edit->selectAll();
+        QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(edit, &erase);
+        return;
+    }
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+    ASSERT_NE(accessible, nullptr);
+    if (way == Way::ReaderValue) {
+        accessible->setText(QAccessible::Value, QString::fromUtf8(text));
+    } else {
+        ASSERT_NE(accessible->editableTextInterface(), nullptr);
+        accessible->editableTextInterface()->replaceText(0, static_cast<int>(edit->text().size()),
+                                                         QString::fromUtf8(text));
+    }
+}
+
+} // namespace
+
+// A time reaches a time field by the keys or through a screen reader's text interface. Whichever way it came,
+// the field takes only what fits it (a field that is off takes nothing), and a time the configuration refuses
+// is refused by the registration too, with the configuration's message, nothing sent.
+TEST_F(RegDlgTest, ATimeIsTakenAndRefusedAlikeWhicheverWayItCameIn) {
+    enum Dialog { Single, Team, Configuration };
+    const char* const roundRefused = "Round time: please enter a time between 0 : 10 and 9 : 59.";
+    const struct {
+        const char* label;
+        Dialog dialog;
+        bool on;
+        Way way;
+        const char* text;
+        const char* shown;
+        const char* applied; // nullptr: refused with `refusal`, nothing applied
+        const char* refusal;
+    } cases[] = {
+        {"emptied by the keys", Single, true, Way::Keys, "", "  :    .   ", nullptr, roundRefused},
+        {"emptied by a reader", Single, true, Way::ReaderReplace, "", "  :    .   ", nullptr, roundRefused},
+        {"letters from a reader", Single, true, Way::ReaderValue, "abc", "2 : 00 . 00", "120000,1", nullptr},
+        {"ten minutes from a reader", Single, true, Way::ReaderValue, "10:00.00", "2 : 00 . 00", "120000,1",
+         nullptr},
+        {"five seconds from a reader", Single, true, Way::ReaderValue, "0:05.00", "0 : 05 . 00", nullptr,
+         roundRefused},
+        {"seventy-five seconds from a reader", Single, true, Way::ReaderValue, "0:75.00", "0 : 75 . 00",
+         nullptr, roundRefused},
+        {"half a minute and a half from a reader", Single, true, Way::ReaderValue, "1:30.50", "1 : 30 . 50",
+         "090500,1", nullptr},
+        {"a time from a reader while the field is off", Single, false, Way::ReaderValue, "1:30.50",
+         "2 : 00 . 00", nullptr, nullptr},
+        {"the team's emptied by the keys", Team, true, Way::Keys, "", "  :   ", nullptr, roundRefused},
+        {"the team's seconds past 59 from a reader", Team, true, Way::ReaderValue, "9:75", "9 : 75", nullptr,
+         roundRefused},
+        {"the team's time from a reader", Team, true, Way::ReaderValue, "1:30", "1 : 30", "90,1", nullptr},
+        {"the configuration's letters from a reader", Configuration, true, Way::ReaderValue, "abc", "2 : 00",
+         "120", nullptr},
+        {"the configuration's ten minutes from a reader", Configuration, true, Way::ReaderValue, "10:00",
+         "2 : 00", "120", nullptr},
+        {"the configuration's emptied by a reader", Configuration, true, Way::ReaderReplace, "", "  :   ",
+         nullptr, "Match Time: please enter a time between 0 : 10 and 9 : 59."},
+        {"the configuration's time from a reader", Configuration, true, Way::ReaderValue, "3:15", "3 : 15",
+         "195", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        view.received.clear();
+        const std::size_t boxesBefore = prompter.texts().size();
+        std::unique_ptr<CTK_SuDlg> configuration;
+        TimeField field;
+        if (c.dialog == Configuration) {
+            ASSERT_TRUE(WriteIniString(u"Rule", u"Match_Time", u"120", u"Rule.ini"));
+            md->nMatchTime = 120;
+            md->nRestTime = md->nKyeShiTime = 60;
+            md->nCompetitionType = 0;
+            configuration = std::make_unique<CTK_SuDlg>(md);
+            field.edit = configuration->RulePage()->Edit(CTK_RuleWnd::IDC_MATCH_TIME);
+            field.apply = [&configuration] {
+                for (QPushButton* button : configuration->findChildren<QPushButton*>())
+                    if (button->text() == "Okay")
+                        button->click();
+            };
+            field.applied = [] { return std::to_string(ReadIniInt(u"Rule", u"Match_Time", u"Rule.ini")); };
+        } else {
+            md->nCompetitionType = c.dialog == Team ? 1 : 0;
+            md->nTeamType = 3;
+            CTK_RegDlg* d = c.dialog == Team ? static_cast<CTK_RegDlg*>(Open<TeamDlg>()) : Open();
+            field.edit = static_cast<CMaskedEdit*>(d->GetDlgItem(1052));
+            field.edit->SetWindowText(c.dialog == Team ? "2:00" : "2:00.00");
+            if (c.on)
+                static_cast<QAbstractButton*>(d->GetDlgItem(1057))->click(); // " Start Option"
+            field.apply = [this, d] {
+                if (d->GetDlgItem(1294)->isEnabled())
+                    Click(1294);
+            };
+            field.applied = [this] {
+                return view.received.empty() ? std::string() : view.received.back().text;
+            };
+        }
+        ASSERT_EQ(field.edit->isEnabled(), c.on);
+        Enter(field.edit, c.way, c.text);
+        EXPECT_EQ(field.edit->text().toStdString(), c.shown);
+        if (c.applied)
+            prompter.answer(IDYES); // the registration asks before it sends
+        field.apply();
+        const std::vector<std::string> boxes = prompter.texts();
+        if (c.refusal) {
+            ASSERT_EQ(boxes.size(), boxesBefore + 1);
+            EXPECT_EQ(boxes.back(), c.refusal);
+            EXPECT_EQ(field.edit->text().toStdString(), c.shown) << "the refused field stays as it is";
+            EXPECT_EQ(field.applied(), c.dialog == Configuration ? "120" : "") << "nothing applied";
+        } else if (c.applied) {
+            EXPECT_EQ(field.applied(), c.applied);
+        } else {
+            EXPECT_EQ(boxes.size(), boxesBefore) << "a field that is off applies nothing";
+        }
+        if (c.dialog != Configuration)
+            delete dialog.data();
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <ostream>
 
@@ -43,6 +44,56 @@ TEST(RoundTime, ApplySendsMillisecondsAndRound) {
     EXPECT_EQ(ResetRoundTime(120, false).message, "120,1");
     EXPECT_EQ(ResetRoundTime(120, false).shown, u"2:00.00");
     EXPECT_EQ(ResetRoundTime(90, true).shown, u"1:30");
+}
+
+// "Apply" refuses what the configuration refuses of its times, and takes the hundredths two digits or none.
+TEST(RoundTime, ApplyRefusesWhatTheConfigurationRefuses) {
+    const struct {
+        const char16_t* text;
+        bool team;
+        bool refused;
+    } cases[] = {
+        {u"0 : 10 . 00", false, false}, {u"9 : 59 . 99", false, false}, {u"1 : 30 .   ", false, false},
+        {u"0 : 09 . 99", false, true},  {u"1 : 30 . 5 ", false, true},  {u"1 :  5 . 00", false, true},
+        {u"  : 30 . 00", false, true},  {u"1 : 60 . 00", false, true},  {u"130", false, true},
+        {u"0 : 10", true, false},       {u"9 : 59", true, false},       {u"0 : 09", true, true},
+        {u"  :   ", true, true},        {u"1 : 30 . 00", true, true},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::u16string> refusal = RoundTimeRefusal(c.text, c.team);
+        EXPECT_EQ(refusal.has_value(), c.refused) << Utf8(c.text);
+        if (refusal) {
+            EXPECT_EQ(Utf8(*refusal), "Round time: please enter a time between 0 : 10 and 9 : 59.");
+        }
+    }
+}
+
+// The window is moved, then cut, into the work area with its frame; cut shorter, it is widened by the scroll
+// bar where the area has room.
+TEST(RegistrationWindow, FitsTheWorkAreaWithItsFrame) {
+    const struct {
+        const char* label;
+        Placement wanted;
+        ScreenArea area;
+        FrameWidths frame;
+        Placement fit;
+    } cases[] = {
+        {"inside as it is", {100, 34, 595, 720}, {0, 0, 1366, 768}, {}, {100, 34, 595, 720}},
+        {"too tall: cut and widened", {100, 34, 595, 780}, {0, 0, 1366, 768}, {}, {100, 0, 611, 768}},
+        {"a task bar and a frame",
+         {100, 34, 900, 780},
+         {0, 0, 1366, 728},
+         {4, 30, 4, 4},
+         {100, 30, 916, 694}},
+        {"past the right edge", {1000, 10, 900, 700}, {0, 0, 1366, 768}, {}, {466, 10, 900, 700}},
+        {"a monitor to the right", {100, 34, 595, 780}, {1366, 0, 1366, 768}, {}, {1366, 0, 611, 768}},
+    };
+    for (const auto& c : cases) {
+        const Placement p = FitPlacement(c.wanted, c.area, c.frame, 16);
+        EXPECT_EQ((std::array{p.x, p.y, p.width, p.height}),
+                  (std::array{c.fit.x, c.fit.y, c.fit.width, c.fit.height}))
+            << c.label;
+    }
 }
 
 TEST(RoundTime, SpinStaysBetweenTenSecondsAndNineFiftyNine) {

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
@@ -61,17 +62,28 @@ inline QString ReaderName(QWidget* control) {
     return accessible->text(QAccessible::Name).trimmed();
 }
 
-// Every control of the window a reader can move to (shown, and focusable, a button or a list) that does not
-// say what it is: one with no name, a list box no label labels, a name of bare symbols ("||"), or a name
-// another control of the same window has. One line a fault, empty when each control names itself.
+// Every control of the window a reader can move to (shown, and focusable, a button, a list or a text field)
+// that does not say what it is: one with no name, a list box no label labels, a name of bare symbols ("||"),
+// or a name another control of the same window has; and a label whose name hides the text it shows (a reader
+// hears "Court" and never the number). One line a fault, empty when each control names itself.
 inline QStringList ReaderNameFaults(QWidget* window) {
     QStringList faults;
     QSet<QString> seen;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        const QString shown = QString(label->text()).remove(u'&').simplified();
+        const QString name = label->accessibleName().simplified();
+        if (label->isVisibleTo(window) && !name.isEmpty() && !shown.isEmpty() &&
+            label->textFormat() != Qt::RichText && !name.contains(shown, Qt::CaseInsensitive))
+            faults << QStringLiteral("QLabel \"") + name +
+                          QStringLiteral("\": its name hides the text it shows \"") + shown +
+                          QStringLiteral("\"");
+    }
     for (QWidget* control : window->findChildren<QWidget*>()) {
-        // A reader reaches a button or a list through the tree even where the keyboard never goes.
+        // A reader reaches a button, a list or a text field (read-only ones too) through the tree even where
+        // the keyboard never goes.
         const bool reached = control->focusPolicy() != Qt::NoFocus ||
                              qobject_cast<QAbstractButton*>(control) ||
-                             qobject_cast<QAbstractItemView*>(control);
+                             qobject_cast<QAbstractItemView*>(control) || qobject_cast<QLineEdit*>(control);
         if (!reached || !control->isVisibleTo(window) || control->isWindow())
             continue;
         // A table's headers and corner are read as its header cells, not as controls of their own.
