@@ -740,15 +740,12 @@ void CTK_RegDlg::OnPairing(bool on) {
 }
 
 void CTK_RegDlg::keyPressEvent(QKeyEvent* event) {
-    // Enter never ends the dialog; Escape closes it as "Close" does.
+    // Enter and Escape never end the dialog; only "Close" does, which stays in reach on the smallest monitor.
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        event->accept();
-        return;
     case Qt::Key_Escape:
         event->accept();
-        close();
         return;
     default:
         QDialog::keyPressEvent(event);

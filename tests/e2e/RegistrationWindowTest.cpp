@@ -1,5 +1,6 @@
 // The registration windows on the smallest operator monitor (1366 x 768): each, narrow and wide, lies inside
-// the monitor's work area with "Close" and the device tick in reach, and Escape closes it as "Close" does.
+// the monitor's work area with "Close" and the device tick in reach; Enter and Escape leave it open, "Close"
+// ends it.
 #include "tests/e2e/Court.h"
 
 #include "app/MainWnd.h"
@@ -32,7 +33,7 @@ std::string Where(const QRect& r) {
            std::to_string(r.height());
 }
 
-TEST_F(RegistrationWindow, EachWindowFitsTheOperatorMonitorAndEscapeClosesIt) {
+TEST_F(RegistrationWindow, EachWindowFitsTheOperatorMonitorAndOnlyCloseEndsIt) {
     QScreen* monitor = QGuiApplication::screenAt(QPoint(0, 0));
     ASSERT_NE(monitor, nullptr);
     ASSERT_EQ(monitor->geometry(), QRect(0, 0, 1366, 768)) << "the smallest operator monitor";
@@ -66,13 +67,19 @@ TEST_F(RegistrationWindow, EachWindowFitsTheOperatorMonitorAndEscapeClosesIt) {
                     << id << " at " << Where(shown) << ", the window at " << Where(dialog->geometry());
             }
         }
-        // Escape, from the control that has the keys, closes the window as "Close" does.
+        // Enter and Escape, from the control that has the keys, leave the window open; "Close" ends it.
         dialog->activateWindow();
         QApplication::setActiveWindow(dialog);
         dialog->GetDlgItem(1302)->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        for (const auto key : {Qt::Key_Escape, Qt::Key_Return}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            Deliver();
+            ASSERT_FALSE(dialog.isNull()) << "a key closed the window";
+            EXPECT_TRUE(dialog->isVisible());
+        }
+        ASSERT_NO_FATAL_FAILURE(Click(dialog->GetDlgItem(1)));
         Deliver();
-        EXPECT_TRUE(dialog.isNull()) << "Escape left the window open";
+        EXPECT_TRUE(dialog.isNull()) << "Close left the window open";
         EXPECT_EQ(team ? static_cast<CTK_RegDlg*>(view->m_pRegDlgTeam) : view->m_pRegDlg, nullptr);
     }
 }
