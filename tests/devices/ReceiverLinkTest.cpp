@@ -644,9 +644,16 @@ TEST_F(ReceiverLinkTest, AnUnpluggedReceiverIsReportedLostOnceAndOpenedAgainWhen
     EXPECT_FALSE(receiver->IsOpen());
     DeviceStatusSet(*md, kLostBit); // as the operator view does on the loss
 
-    // Still unplugged: the thread keeps looking, without telling the loss again.
+    // Still unplugged: the thread keeps looking, without telling the loss again; the debug output says why
+    // it cannot open the receiver.
+    testing::internal::CaptureStderr();
     EndSleep(receiver->checkThread, 3, 1000);
-    ASSERT_TRUE(pumpUntil([&] { return receiver->checkThread.SleepingIn() == 4; }));
+    const bool looked = pumpUntil([&] { return receiver->checkThread.SleepingIn() == 4; });
+    const std::string debug = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(looked);
+    EXPECT_NE(debug.find("receiver not opened: BELVANTA_RECEIVER " + link + ": No such file or directory"),
+              std::string::npos)
+        << debug;
     EXPECT_EQ(view.messages, (std::vector<UINT>{UM_RECEIVER_PRESENT, UM_RECEIVER_LOST}));
     EXPECT_EQ(DeviceStatusLoad(*md) & kLostBit, kLostBit);
 
