@@ -102,7 +102,7 @@ public:
 // null text, or a code outside the table writes nothing; so does a command whose addresses are not
 // hexadecimal. A closed receiver gets no frame and no state change, but releases 49/50 still remove their
 // table entry and 37, 38 and 43 show the box they show when the receiver cannot take them. UI thread,
-// receiver start thread and receive thread; commands 39..42 on the UI thread.
+// receiver start, check and receive threads; commands 39..42 on the UI thread.
 void SendReceiverCommand(TTK_Receiver* receiver, int code, const char* text);
 void SendReceiverCommand(ReceiverLink& link, int code, const char* text);
 
