@@ -500,11 +500,13 @@ std::string receiverPortNamedBy(const std::string& path) {
             if (sameFile(named))
                 return receiver;
         } else {
+            if (resolved == FullyResolved(named))
+                return receiver;
             // Gone now (unplugged): the file it led to at the receiver's last open is still the receiver's.
             std::lock_guard guard(g_namedLock);
             if (g_lastNamedOpen.named == named &&
                 ((exists && S_ISCHR(own.st_mode) && own.st_rdev == g_lastNamedOpen.device) ||
-                 resolved == g_lastNamedOpen.resolved || resolved == FullyResolved(named)))
+                 resolved == g_lastNamedOpen.resolved))
                 return receiver;
         }
     }

@@ -478,6 +478,20 @@ TEST_F(JudgePortTest, TheReceiversPortOrAPortAnotherProgramHoldsIsNeverAJudgesAn
         }
         ASSERT_EQ(::symlink(receiverTty.path.c_str(), link.c_str()), 0);
     }
+    // Named but not plugged in since the start: its path, however spelled, is still the receiver's.
+    {
+        const std::string never = dir.filePath("never-plugged").toStdString();
+        setenv("BELVANTA_RECEIVER", never.c_str(), 1);
+        for (const std::string& port : {never, dir.path().toStdString() + "/./never-plugged"}) {
+            SCOPED_TRACE("not plugged in: " + port);
+            SetPort(2, port);
+            std::string why;
+            EXPECT_FALSE(OpenWiredJudge(2, &why));
+            EXPECT_EQ(why,
+                      "Judge 3: port " + port + " is the receiver's port (BELVANTA_RECEIVER " + never + ")");
+        }
+        setenv("BELVANTA_RECEIVER", link.c_str(), 1);
+    }
 
     // Beside it: another tty is a judge's port; so is this one once no receiver names it or holds it.
     SetPort(2, pty.path);
