@@ -5,6 +5,7 @@
 #include "app/Messages.h"
 #include "devices/PacketDispatch.h"
 #include "platform/DebugOutput.h"
+#include "platform/ThreadPriority.h"
 #include "platform/WindowMessages.h"
 
 #include <QString>
@@ -92,6 +93,9 @@ int JudgeSerialPort::Write(const BYTE* frame) {
 }
 
 void JudgeSerialPort::ReaderThread() {
+    // A press counts only inside the judges' window, as a wireless judge's does: the reader takes the
+    // receive thread's priority, so a busy machine delays it no more than a press through the receiver.
+    platform::raiseScoringPriority("wired judge reader");
     BYTE buffer[kReadSize];
     while (m_state == State::Running) {
         const int count = m_port.Read(buffer, sizeof buffer, -1);
@@ -149,13 +153,23 @@ bool OpenWiredJudge(int judge, std::string* why) {
     if (port.empty() || !serial.Open(port, 115200, 8, 1, 'N')) {
         const std::string reason = port.empty() ? name + ": no port is set in JudgeDev.ini"
                                                 : name + ": port " + port + " " + serial.LastError();
-        DebugPrintf("wired judge %d not opened: %s", judge + 1, reason.c_str());
+        // Not left half open: a port it had is closed (the open closed it first), so the registration shows
+        // no port rather than one a press no longer comes through.
+        serial.Close();
+        serial.bOpened = 0;
+        if (g_pMatchData)
+            g_pMatchData->bJudgeWired[judge] = 0;
+        // Once per reason: the device check tries a lost judge's port again every second.
+        if (reason != serial.strProblem)
+            DebugPrintf("wired judge %d not opened: %s", judge + 1, reason.c_str());
+        serial.strProblem = reason;
         if (why)
             *why = reason;
         return false;
     }
     serial.bOpened = 1;
     serial.bLost = 0;
+    serial.strProblem.clear();
     serial.nJudge = judge + 1;
     serial.bEnabled = 1;
     serial.nMode = 1;
@@ -186,6 +200,7 @@ void CloseWiredJudge(int judge) {
     g_JudgeSerial[judge].Close();
     g_JudgeSerial[judge].bOpened = 0;
     g_JudgeSerial[judge].bLost = 0;
+    g_JudgeSerial[judge].strProblem.clear();
     if (g_pMatchData)
         g_pMatchData->bJudgeWired[judge] = 0;
 }

@@ -43,9 +43,14 @@ public:
     bool IsOpen() const { return m_port.IsOpen(); }
     const std::string& LastError() const { return m_port.LastError(); }
     const std::string& PortName() const { return m_strPort; }
+    // The last open was refused because the port is the receiver's.
+    bool RefusedAsReceiverPort() const { return m_port.RefusedAsReceiverPort(); }
 
-    int bOpened = 0;              // opened by the registration dialog
-    int bLost = 0;                // hung up under the program; opened again once its port answers again
+    int bOpened = 0; // opened by the registration dialog
+    int bLost = 0;   // hung up under the program; opened again once its port answers again
+    // Why the judge has no port now, naming the judge and the port: the last failed open, or the hang-up;
+    // empty once its port opened, or after the operator released it.
+    std::string strProblem;
     std::atomic<int> bEnabled{0}; // 1: received bytes are handled; 0: read and dropped
     std::atomic<int> nMode{0};    // 1: bytes go to the frame parser; otherwise to the ring buffer
     std::atomic<int> nJudge{0};   // 1..3, sent as wParam
@@ -75,15 +80,16 @@ extern JudgeSerialPort g_JudgeSerial[3];
 // UI thread. The port of judge n (0..2) from JudgeDev.ini [JUDGE_<n+1>] Port; empty when none is set.
 std::string WiredJudgePort(int judge);
 // UI thread. The registration's steps for judge n (0..2): opens its port from JudgeDev.ini at 115200 8N1
-// and on success sets bOpened, nJudge, bEnabled, nMode 1 and clears bLost. The judge is connected
-// (MatchData::bJudgeWired[n]) only once its device has answered as a judge: WiredJudgeAnswered. False when
-// no port is set or it cannot be opened; nothing changes then, and `why` (when given) gets a line naming
-// the judge, its port and the reason ("Judge 2: port /dev/ttyUSB1 missing (no such device)").
+// and on success sets bOpened, nJudge, bEnabled, nMode 1 and clears bLost and strProblem. The judge is
+// connected (MatchData::bJudgeWired[n]) only once its device has answered as a judge: WiredJudgeAnswered.
+// False when no port is set or it cannot be opened: the judge is then left with no port (a port it had is
+// closed, bOpened and bJudgeWired cleared, bLost kept) and strProblem, and `why` when given, get a line
+// naming the judge, its port and the reason ("Judge 2: port /dev/ttyUSB1 missing (no such device)").
 bool OpenWiredJudge(int judge, std::string* why = nullptr);
 // UI thread, on each press or value of judge n's (0..2) reader: a judge's frame from the device on its
 // opened port connects the judge: MatchData::bJudgeWired[n] set, its lost bit cleared. True when it did now.
 bool WiredJudgeAnswered(int judge);
 // UI thread: judge n's port is open and waits for its device's first frame.
 bool WiredJudgeWaiting(int judge);
-// UI thread. Closes judge n's port and clears bOpened and MatchData::bJudgeWired[n].
+// UI thread. Closes judge n's port and clears bOpened, bLost, strProblem and MatchData::bJudgeWired[n].
 void CloseWiredJudge(int judge);

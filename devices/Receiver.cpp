@@ -41,10 +41,12 @@ constexpr std::chrono::milliseconds kCloseFrameSettle{100};
 // Failed open attempts after which the start thread tells the operator, once each.
 constexpr int kFirstWarning = 3;
 constexpr int kSecondWarning = 4;
-// A version request the receiver leaves unanswered is asked again every this many check passes; after
-// kMutePasses passes without an answer the operator is told, once, that the receiver does not answer.
+// A request the receiver leaves unanswered is asked again every this many check passes; after kMutePasses
+// passes without an answer the operator is told, once, that the receiver does not answer. A linked receiver
+// that has said nothing for kQuietPasses passes gets a status request.
 constexpr int kAskAgainPasses = 2;
 constexpr int kMutePasses = 5;
+constexpr int kQuietPasses = 3;
 
 void SetReceiverOpen(MatchData* md, int open) {
     if (md)
@@ -152,58 +154,144 @@ void Relink(TTK_Receiver& receiver) {
     SendReceiverCommand(&receiver, 36, "");
 }
 
-// A receiver whose tty opened but which leaves its version request unanswered (another device on the
-// port, a receiver hung up inside) is no link: it is asked again every few passes, and once it stays mute
-// the receiver icon shows it unlinked and one box names its port. Its first answer links it again.
-class MuteWatch {
+// The request a wire command is, for the debug output.
+const char* RequestName(int command) {
+    switch (command) {
+    case 0x07:
+        return "version or status";
+    case 0x0A:
+        return "channel";
+    case 0x0B:
+        return "network";
+    default:
+        return "registration";
+    }
+}
+
+// A receiver that leaves a request unanswered (another device on its port, a receiver hung up inside, at
+// start-up or after it answered for a while) is no link. The requests it owes an answer are every
+// request that gets one: version, channel, network, registration, and a status request the check thread
+// sends when a linked receiver has said nothing for a while, so a receiver that goes mute mid-match is
+// found too. Unanswered, the receiver is asked again every few passes; once it stays mute the receiver icon
+// shows it unlinked, a pairing under way is given up, and one box names its port, however many requests
+// follow unanswered. Its first answer links it again: the icon, and the channel of a handshake it left
+// half done.
+class AnswerWatch {
 public:
-    explicit MuteWatch(TTK_Receiver& receiver) : m_receiver(receiver) {}
+    explicit AnswerWatch(TTK_Receiver& receiver) : m_receiver(receiver) {}
 
     // Once per check pass with the receiver open.
     void Pass() {
-        if (m_receiver.protocol.nState.load() != kReceiverVersionSent) {
-            m_waiting = 0;
-            if (m_told) {
-                m_told = false;
-                SetReceiverOpen(m_receiver.pMatch, 1);
-                DebugPrintf("receiver answers again");
-            }
+        ReceiverProtocolState& st = m_receiver.protocol;
+        const unsigned heard = st.nFramesHeard.load();
+        const bool answered = heard != m_heard; // a frame since the last pass
+        m_heard = heard;
+        m_silent = answered ? 0 : m_silent + 1;
+        if (answered) {
+            m_unanswered = 0;
+            if (m_told)
+                AnswersAgain();
+        }
+        if (!st.bAwaiting.load()) {
+            m_unanswered = 0;
+            if (m_silent >= kQuietPasses && st.nState.load() >= kReceiverVersionReceived)
+                WriteStatusRequest(m_receiver);
             return;
         }
-        ++m_waiting;
-        if (m_waiting == kMutePasses && !m_told) {
-            m_told = true;
-            const std::string port = platform::usbReceiverPath(CurrentHandle(m_receiver));
-            DebugPrintf("receiver on %s does not answer its version request", port.c_str());
-            SetReceiverOpen(m_receiver.pMatch, 0);
-            PostReceiverBox(&m_receiver,
-                            "The receiver on " + port + " does not answer.\r\nPlease check the receiver.");
+        if (answered)
+            return; // a request sent after the answer: counted from the next pass
+        ++m_unanswered;
+        if (m_unanswered == kMutePasses && !m_told)
+            Tell(st.nAwaitedCommand.load());
+        if (m_unanswered % kAskAgainPasses == 0) {
+            // The version request asks again in its own state; any other is asked after by a status request.
+            if (st.nState.load() == kReceiverVersionSent)
+                SendReceiverCommand(&m_receiver, 36, "");
+            else
+                WriteStatusRequest(m_receiver);
         }
-        if (m_waiting % kAskAgainPasses == 0)
-            SendReceiverCommand(&m_receiver, 36, "");
     }
     // The receiver was opened again: a new receiver, asked anew.
     void Reset() {
-        m_waiting = 0;
+        m_unanswered = 0;
+        m_silent = 0;
         m_told = false;
     }
 
 private:
+    void Tell(int command) {
+        m_told = true;
+        m_toldState = m_receiver.protocol.nState.load();
+        const std::string port = platform::usbReceiverPath(CurrentHandle(m_receiver));
+        DebugPrintf("receiver on %s does not answer its %s request", port.c_str(), RequestName(command));
+        SetReceiverOpen(m_receiver.pMatch, 0);
+        GiveUpPairing();
+        PostReceiverBox(&m_receiver,
+                        "The receiver on " + port + " does not answer.\r\nPlease check the receiver.");
+    }
+
+    // A pairing cannot end while the receiver is mute: it ends now, its progress closes and no time-out box
+    // follows; a late registration reply pairs nothing. The operator pairs again once the receiver answers.
+    void GiveUpPairing() {
+        ReceiverProtocolState& st = m_receiver.protocol;
+        const int state = st.nState.load();
+        int pairing = 1;
+        const bool polling = st.bPairing.compare_exchange_strong(pairing, 0);
+        if (!polling && (state < kReceiverRegisterSent || state > kReceiverTeamRegisterAddrSent))
+            return;
+        st.nState = kReceiverPairTimeout;
+        if (g_hProgDlg.load())
+            CloseProgressDialog();
+        DebugPrintf("receiver: the pairing under way is given up");
+    }
+
+    void AnswersAgain() {
+        m_told = false;
+        SetReceiverOpen(m_receiver.pMatch, 1);
+        DebugPrintf("receiver answers again");
+        // A handshake that has not moved on since is taken up again: its request may have been lost.
+        ReceiverProtocolState& st = m_receiver.protocol;
+        const int state = st.nState.load();
+        const int channel = st.nCourtChannel.load();
+        if (state != m_toldState)
+            return;
+        if (state == kReceiverVersionSent)
+            SendReceiverCommand(&m_receiver, 36, "");
+        else if ((state == kReceiverChannelSent || state == kReceiverNetworkSent) && channel >= 0)
+            SendReceiverCommand(&m_receiver, 37, std::to_string(channel).c_str());
+    }
+
     TTK_Receiver& m_receiver;
-    int m_waiting = 0; // passes since the version request went unanswered
+    unsigned m_heard = 0; // frames heard at the last pass
+    int m_silent = 0;     // passes without a frame from the receiver
+    int m_unanswered = 0; // passes a request has gone unanswered
     bool m_told = false;
+    int m_toldState = 0; // the receiver state when it was told
 };
+
+// The reason a receiver could not be opened, in the debug output when it changes: `written` is the reason
+// written last.
+void NoteOpenProblem(std::string& written) {
+    const std::string problem = platform::usbReceiverProblem();
+    if (problem != written && !problem.empty())
+        DebugPrintf("receiver not opened: %s", problem.c_str());
+    written = problem;
+}
 
 void CheckLoop(TTK_Receiver& receiver) {
     ReceiverWorker& self = receiver.checkThread;
-    MuteWatch mute(receiver);
+    AnswerWatch answers(receiver);
+    std::string written; // the reason a re-open failed, written last
     while (self.Sleep(kCheckPassMs)) {
         if (!receiver.IsOpen()) {
             // Lost in an earlier pass: a receiver plugged in again is opened (which clears the lost bit)
-            // and linked again without leaving the match.
+            // and linked again without leaving the match. One found but not usable is named.
             if (OpenReceiver(&receiver)) {
-                mute.Reset();
+                written.clear();
+                answers.Reset();
                 Relink(receiver);
+            } else {
+                NoteOpenProblem(written);
             }
             continue;
         }
@@ -222,7 +310,7 @@ void CheckLoop(TTK_Receiver& receiver) {
             // Gone or hung up: one re-open, which finds the same receiver again after a short drop-out
             // (without its power for a moment, so it is linked again).
             if (OpenReceiver(&receiver) && SameIdentity(receiver, known)) {
-                mute.Reset();
+                answers.Reset();
                 Relink(receiver);
                 continue;
             }
@@ -235,7 +323,7 @@ void CheckLoop(TTK_Receiver& receiver) {
             ReportLost(receiver);
             continue;
         }
-        mute.Pass();
+        answers.Pass();
     }
 }
 
@@ -243,7 +331,13 @@ void ReceiveLoop(TTK_Receiver& receiver) {
     platform::raiseScoringPriority("receive");
     ReceiverWorker& self = receiver.receiveThread;
     BYTE buffer[kReadBytes];
-    const auto sink = [&](const ReceiverFrame& frame) { receiver.frameSink(receiver, frame); };
+    // Any frame is the receiver's answer to what it owes; cleared first, since the frame's dispatch may
+    // send the next request.
+    const auto sink = [&](const ReceiverFrame& frame) {
+        receiver.protocol.bAwaiting = false;
+        receiver.protocol.nFramesHeard.fetch_add(1);
+        receiver.frameSink(receiver, frame);
+    };
     while (!self.StopRequested()) {
         const USB_HANDLE handle = CurrentHandle(receiver);
         // A partial frame waits only its time-out for the rest of its bytes.
@@ -275,10 +369,8 @@ void StartLoop(TTK_Receiver& receiver) {
     while (!OpenReceiver(&receiver)) {
         ++failures;
         // A receiver named or found but not usable is named with the reason, not taken for no receiver.
-        const std::string problem = platform::usbReceiverProblem();
-        if (problem != written && !problem.empty())
-            DebugPrintf("receiver not opened: %s", problem.c_str());
-        written = problem;
+        NoteOpenProblem(written);
+        const std::string& problem = written;
         const std::string why = problem.empty() ? std::string() : "\r\n" + problem;
         if (failures == kFirstWarning)
             PostReceiverBox(&receiver, "Receiver Connection Error" + why);

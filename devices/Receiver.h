@@ -3,7 +3,9 @@
 // asks for the version. Check thread: once a second, tells the operator view the receiver is present, or
 // that it is lost (gone, hung up, or another receiver in its place); after a loss it opens a receiver
 // plugged in again, reports the devices paired with the old one lost and asks its version, as the start
-// thread does; the version reply links it on the court's channel. Receive thread: reads what
+// thread does; the version reply links it on the court's channel. It also watches that the receiver answers
+// what it is asked, asks a quiet linked receiver how it is, and tells a receiver that stays mute once (the
+// receiver icon and a box) until its next answer. Receive thread: reads what
 // arrives and hands every complete frame to DispatchDeviceReport. Pairing-wait thread: polls a device being
 // paired every 1050 ms and gives up after 14 polls.
 //

@@ -27,6 +27,15 @@ void Write(ReceiverLink& link, BYTE command, const BYTE* payload, int n, bool ho
         link.WriteFrame(frame, length, holdReceive);
 }
 
+// A request the receiver answers: the answer is awaited from before the write, since it may come before
+// the write returns.
+void Request(ReceiverLink& link, BYTE command, const BYTE* payload, int n, bool holdReceive = true) {
+    ReceiverProtocolState& st = link.Protocol();
+    if (!st.bAwaiting.exchange(true))
+        st.nAwaitedCommand = command;
+    Write(link, command, payload, n, holdReceive);
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -285,6 +294,11 @@ void SendCommand05(ReceiverLink& link) {
     Write(link, 0x05, payload, 1);
 }
 
+void WriteStatusRequest(ReceiverLink& link) {
+    if (link.IsOpen())
+        Request(link, 0x07, nullptr, 0);
+}
+
 void SendCommand05(TTK_Receiver* receiver) {
     if (receiver)
         SendCommand05(*receiver);
@@ -359,7 +373,7 @@ void SendReceiverCommand(ReceiverLink& link, int code, const char* text) {
         // The state goes first: the reply may arrive before the write returns.
         st.nStartCount.fetch_add(1);
         SetState(st, kReceiverVersionSent);
-        Write(link, 0x07, nullptr, 0);
+        Request(link, 0x07, nullptr, 0);
         return;
     case 37: {
         // Once the version was answered the receiver takes a channel in every later state, so the court's
@@ -373,7 +387,7 @@ void SendReceiverCommand(ReceiverLink& link, int code, const char* text) {
         payload[1] = 0x0F;
         payload[2] = static_cast<BYTE>(link.Random16() & 0x0F);
         SetState(st, kReceiverChannelSent);
-        Write(link, 0x0A, payload, 3);
+        Request(link, 0x0A, payload, 3);
         return;
     }
     case 38:
@@ -382,7 +396,7 @@ void SendReceiverCommand(ReceiverLink& link, int code, const char* text) {
             return;
         }
         SetState(st, kReceiverNetworkSent);
-        Write(link, 0x0B, payload, 1, /*holdReceive=*/false);
+        Request(link, 0x0B, payload, 1, /*holdReceive=*/false);
         return;
     case 39:
     case 41: {
@@ -393,7 +407,7 @@ void SendReceiverCommand(ReceiverLink& link, int code, const char* text) {
         PollBytes(*md, name.size() == 3 && name[2] == '1' ? name.substr(0, 2) : name, poll);
         KeepPairing(link, name, r.side, poll);
         SetState(st, code == 39 ? kReceiverRegisterSent : kReceiverTeamRegisterSent);
-        Write(link, code == 39 ? 0x0C : 0x38, r.payload, r.n);
+        Request(link, code == 39 ? 0x0C : 0x38, r.payload, r.n);
         return;
     }
     case 40: {
@@ -418,7 +432,7 @@ void SendReceiverCommand(ReceiverLink& link, int code, const char* text) {
         PollBytes(*md, device, poll);
         KeepPairing(link, device, r.side, poll);
         SetState(st, kReceiverRegisterAddrSent);
-        Write(link, 0x30, payload, 3 + 8 * groups);
+        Request(link, 0x30, payload, 3 + 8 * groups);
         return;
     }
     case 42: {
@@ -441,7 +455,7 @@ void SendReceiverCommand(ReceiverLink& link, int code, const char* text) {
         PollBytes(*md, member, poll);
         KeepPairing(link, member, r.side, poll);
         SetState(st, kReceiverTeamRegisterAddrSent);
-        Write(link, 0x3D, payload, 11);
+        Request(link, 0x3D, payload, 11);
         return;
     }
     case 43: {

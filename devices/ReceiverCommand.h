@@ -60,6 +60,13 @@ struct ReceiverProtocolState {
     // The court's radio channel, given to the receiver after each version reply (at start-up and after a
     // re-plug); -1 until the court has one. Command 37 keeps the channel it sends.
     std::atomic<int> nCourtChannel{-1};
+    // The answer the receiver owes. A request that the receiver answers (version, channel, network,
+    // registration, and the check thread's status request) sets bAwaiting, with its wire command in
+    // nAwaitedCommand when none was awaited yet; every frame the receiver sends clears it and counts in
+    // nFramesHeard. The check thread tells a receiver that stays mute.
+    std::atomic<bool> bAwaiting{false};
+    std::atomic<int> nAwaitedCommand{0};
+    std::atomic<unsigned> nFramesHeard{0};
 
     mutable std::mutex lock;
     char szPairName[260] = {}; // "CV", "CH", "HV", "HH", "CV2".., "judge1".."judge4"
@@ -95,13 +102,17 @@ public:
 // null text, or a code outside the table writes nothing; so does a command whose addresses are not
 // hexadecimal. A closed receiver gets no frame and no state change, but releases 49/50 still remove their
 // table entry and 37, 38 and 43 show the box they show when the receiver cannot take them. UI thread,
-// receiver start thread and receive thread; commands 39..42 on the UI thread.
+// receiver start, check and receive threads; commands 39..42 on the UI thread.
 void SendReceiverCommand(TTK_Receiver* receiver, int code, const char* text);
 void SendReceiverCommand(ReceiverLink& link, int code, const char* text);
 
 // Pairing-wait thread: one pairing poll (0x0D, or 0x39 in a team match) with the final-polls flag.
 void WritePairingPoll(TTK_Receiver* receiver, bool finalPolls);
 void WritePairingPoll(ReceiverLink& link, bool finalPolls);
+
+// Check thread: asks a linked receiver how it is, by the version request's frame 02 01 07 00 06, which a
+// receiver answers in every state; the state stays as it is, so the answer moves no handshake on.
+void WriteStatusRequest(ReceiverLink& link);
 
 // Any thread: the fixed frame 02 01 05 01 01 04 (after the version reply and when the link closes).
 void SendCommand05(TTK_Receiver* receiver);

@@ -8,10 +8,14 @@
 #include "devices/JudgeSerialPort.h"
 #include "devices/PacketDispatch.h"
 #include "platform/DebugOutput.h"
+#include "platform/MessageBox.h"
 #include "registration/RegDlg.h"
 #include "registration/RegDlgTeam.h"
 
+#include <QString>
+
 #include <algorithm>
+#include <string>
 
 void CMainWnd::NotifyWiredJudges(int side) {
     const MatchData* md = g_pMatchData;
@@ -35,6 +39,7 @@ void CMainWnd::OnWiredJudgeLost(int judge) {
     port.Close();
     port.bOpened = 0;
     port.bLost = 1;
+    port.strProblem = "Judge " + std::to_string(judge) + ": port " + port.PortName() + " hung up";
     DebugPrintf("wired judge %d lost: port %s hung up", judge, port.PortName().c_str());
     // The device check stops the round, shows the judge's pop-up and brings up the registration.
     DeviceStatusSet(*md, DeviceLostBit("judge" + std::to_string(judge)));
@@ -44,14 +49,33 @@ void CMainWnd::ReopenReturnedWiredJudges() {
     MatchData* md = g_pMatchData;
     if (!md)
         return;
-    for (int judge = 0; judge < kJudges; ++judge) {
-        if (!g_JudgeSerial[judge].bLost || !md->nJudgeUse[judge] || !OpenWiredJudge(judge))
-            continue;
-        // Its device's first frame connects the judge again (WiredJudgeAnswered): the port that came back
-        // may now be another device's.
-        DebugPrintf("wired judge %d: port %s back", judge + 1, g_JudgeSerial[judge].PortName().c_str());
+    const auto showJudge = [this](int judge) {
         for (CTK_RegDlg* dialog : {m_pRegDlg, static_cast<CTK_RegDlg*>(m_pRegDlgTeam)})
             if (dialog)
                 dialog->ShowWiredJudgeConnected(judge);
+    };
+    for (int judge = 0; judge < kJudges; ++judge) {
+        JudgeSerialPort& serial = g_JudgeSerial[judge];
+        if (!serial.bLost || !md->nJudgeUse[judge])
+            continue;
+        const std::string before = serial.strProblem;
+        std::string why;
+        if (OpenWiredJudge(judge, &why)) {
+            // Its device's first frame connects the judge again (WiredJudgeAnswered): the port that came
+            // back may now be another device's.
+            DebugPrintf("wired judge %d: port %s back", judge + 1, serial.PortName().c_str());
+            showJudge(judge);
+            continue;
+        }
+        if (why == before)
+            continue;
+        // What keeps the judge out changed: the registration says it. A port that is the receiver's stays
+        // the receiver's, which the operator must set right: told once.
+        showJudge(judge);
+        if (serial.RefusedAsReceiverPort())
+            ShowNoticeBox(GetSafeHwnd(),
+                          QString::fromStdString(why + ".\r\nPlease set another port for the judge "
+                                                       "in JudgeDev.ini.")
+                              .toStdU16String());
     }
 }

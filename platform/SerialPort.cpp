@@ -2,6 +2,7 @@
 
 #include "platform/BaudRate.h"
 #include "platform/TtyHolders.h"
+#include "platform/UsbReceiverPort.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -94,11 +95,19 @@ SerialPort::~SerialPort() {
 
 bool SerialPort::Open(const std::string& path, const SerialSettings& settings) {
     Close();
+    m_receiverPort = false;
     const speed_t speed = BaudConstant(settings.baud);
     if (speed == B0 || settings.dataBits < 5 || settings.dataBits > 8 ||
         (settings.parity != 'N' && settings.parity != 'O' && settings.parity != 'E') ||
         (settings.stopBits != 1 && settings.stopBits != 2)) {
         m_error = "unsupported line settings";
+        return false;
+    }
+    // The receiver's tty is never taken, whether or not the receiver holds it now: this port's reader would
+    // split the receiver's bytes with it, or hold the tty when the receiver comes back.
+    if (const std::string receiver = receiverPortNamedBy(path); !receiver.empty()) {
+        m_error = "is the receiver's port (" + receiver + ")";
+        m_receiverPort = true;
         return false;
     }
     struct stat status {};
@@ -110,11 +119,6 @@ bool SerialPort::Open(const std::string& path, const SerialSettings& settings) {
         if (const long holder = SessionHolding(status.st_rdev)) {
             m_error =
                 "the terminal of a running session (process " + std::to_string(holder) + "), not a device";
-            return false;
-        }
-        // Another device's tty is never taken: its reader would split that device's bytes with this one.
-        if (isReceiverTty(status.st_rdev)) {
-            m_error = "is the receiver's port";
             return false;
         }
         if (const std::string holder = otherProcessHolding(status.st_rdev); !holder.empty()) {

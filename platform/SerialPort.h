@@ -28,13 +28,15 @@ public:
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    // False, with LastError() telling why, when the path is missing or cannot be opened, is held by another
+    // False, with LastError() telling why, when the path is missing or cannot be opened, is the receiver's
+    // port by any name (held by the receiver now or not; RefusedAsReceiverPort() then), is held by another
     // opener, is the controlling terminal of a running session (a terminal, not a device) or refuses the
     // settings; nothing stays open then. Opening an open port closes it first.
     bool Open(const std::string& path, const SerialSettings& settings);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& LastError() const { return m_error; }
+    bool RefusedAsReceiverPort() const { return m_receiverPort; }
 
     // Reads what is waiting, up to size bytes, after waiting up to timeoutMs (-1: no end) for the first:
     // the count, 0 after the time-out or a CancelRead, -1 when the port failed or hung up (unplugged).
@@ -48,6 +50,7 @@ private:
     int m_fd = -1;
     int m_cancelFd = -1; // an eventfd that CancelRead signals
     std::string m_error;
+    bool m_receiverPort = false; // the last open was refused as the receiver's port
 };
 
 } // namespace platform

@@ -17,8 +17,12 @@ namespace platform {
 
 namespace {
 
-std::mutex g_lock;                 // guards g_receiverTtys
-std::vector<dev_t> g_receiverTtys; // one entry per open receiver handle
+struct HeldTty {
+    dev_t device;
+    std::string path;
+};
+std::mutex g_lock;                   // guards g_receiverTtys
+std::vector<HeldTty> g_receiverTtys; // one entry per open receiver handle
 
 // Unix 98 pseudo-terminal slaves (/dev/pts/N) have majors 136..143; N follows from major and minor.
 constexpr unsigned kPtySlaveMajorFirst = 136;
@@ -55,20 +59,22 @@ std::string ProcessName(const std::string& pid) {
 
 } // namespace
 
-void noteReceiverTty(dev_t device) {
+void noteReceiverTty(dev_t device, const std::string& path) {
     std::lock_guard guard(g_lock);
-    g_receiverTtys.push_back(device);
+    g_receiverTtys.push_back({device, path});
 }
 
 void forgetReceiverTty(dev_t device) {
     std::lock_guard guard(g_lock);
-    if (const auto it = std::ranges::find(g_receiverTtys, device); it != g_receiverTtys.end())
+    if (const auto it = std::ranges::find(g_receiverTtys, device, &HeldTty::device);
+        it != g_receiverTtys.end())
         g_receiverTtys.erase(it);
 }
 
-bool isReceiverTty(dev_t device) {
+std::string receiverTtyPath(dev_t device) {
     std::lock_guard guard(g_lock);
-    return std::ranges::find(g_receiverTtys, device) != g_receiverTtys.end();
+    const auto it = std::ranges::find(g_receiverTtys, device, &HeldTty::device);
+    return it != g_receiverTtys.end() ? it->path : std::string();
 }
 
 std::string otherProcessHolding(dev_t device) {

@@ -9,11 +9,13 @@
 
 namespace platform {
 
-// Any thread: the receiver port notes each tty it holds open (by device number) and forgets it at close.
-void noteReceiverTty(dev_t device);
+// Any thread: the receiver port notes each tty it holds open (by device number, with the path it opened)
+// and forgets it at close.
+void noteReceiverTty(dev_t device, const std::string& path);
 void forgetReceiverTty(dev_t device);
-// Any thread: whether the receiver port of this process holds the tty open now.
-bool isReceiverTty(dev_t device);
+// Any thread: the path by which the receiver port of this process holds the tty open now; empty when it
+// does not hold it.
+std::string receiverTtyPath(dev_t device);
 
 // Any thread: another process that has the character device open, as "process 1234 (minicom)"; empty when
 // none. This process is not counted, nor, for a pseudo-terminal, a process that also holds its master side:

@@ -58,6 +58,16 @@ std::vector<std::string> g_excludedPorts; // guarded by g_rootsLock
 std::mutex g_problemLock; // guards g_problem
 std::string g_problem;    // why the last count or open found no receiver to use; empty when it did
 
+// The file a path led to when the receiver was last opened by it, for a path that is gone while the
+// receiver is unplugged: the path as named, where its links led, and the device. g_namedLock guards it.
+struct NamedOpen {
+    std::string named;
+    std::string resolved;
+    dev_t device = 0;
+};
+std::mutex g_namedLock;
+NamedOpen g_lastNamedOpen;
+
 void SetProblem(std::string problem) {
     std::lock_guard guard(g_problemLock);
     g_problem = std::move(problem);
@@ -76,6 +86,24 @@ std::string Resolved(const std::string& path) {
     std::error_code error;
     const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
     return error ? path : canonical.string();
+}
+
+// A path with every link followed, the last one too when its target is missing, so two names of one
+// file compare equal even while the file is gone.
+std::string FullyResolved(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path p = fs::absolute(path, error);
+    if (error)
+        return path;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, error)); ++hops) {
+        const fs::path target = fs::read_symlink(p, error);
+        if (error)
+            break;
+        p = (target.is_absolute() ? target : p.parent_path() / target).lexically_normal();
+    }
+    const fs::path canonical = fs::weakly_canonical(p, error);
+    return (error ? p : canonical).lexically_normal().string();
 }
 
 struct Receiver {
@@ -277,7 +305,11 @@ int SI_Open(DWORD index, USB_HANDLE* handle) {
         return SI_DEVICE_IO_FAILED;
     }
     device->tty = info.st_rdev;
-    platform::noteReceiverTty(device->tty);
+    platform::noteReceiverTty(device->tty, path);
+    if (const char* named = std::getenv("BELVANTA_RECEIVER"); named && path == named) {
+        std::lock_guard guard(g_namedLock);
+        g_lastNamedOpen = {path, FullyResolved(path), info.st_rdev};
+    }
     *handle = std::move(device);
     return SI_SUCCESS;
 }
@@ -447,6 +479,40 @@ void setUsbReceiverExcludedPorts(std::vector<std::string> paths) {
 std::string usbReceiverProblem() {
     std::lock_guard guard(g_problemLock);
     return g_problem;
+}
+
+std::string receiverPortNamedBy(const std::string& path) {
+    struct stat own {};
+    const bool exists = ::stat(path.c_str(), &own) == 0;
+    const std::string resolved = FullyResolved(path);
+    const auto sameFile = [&](const std::string& other) {
+        struct stat theirs {};
+        if (exists && ::stat(other.c_str(), &theirs) == 0)
+            return S_ISCHR(own.st_mode) && S_ISCHR(theirs.st_mode)
+                       ? own.st_rdev == theirs.st_rdev
+                       : own.st_dev == theirs.st_dev && own.st_ino == theirs.st_ino;
+        return resolved == FullyResolved(other);
+    };
+    if (const char* named = std::getenv("BELVANTA_RECEIVER"); named && *named) {
+        const std::string receiver = std::string("BELVANTA_RECEIVER ") + named;
+        struct stat now {};
+        if (::stat(named, &now) == 0) {
+            if (sameFile(named))
+                return receiver;
+        } else {
+            if (resolved == FullyResolved(named))
+                return receiver;
+            // Gone now (unplugged): the file it led to at the receiver's last open is still the receiver's.
+            std::lock_guard guard(g_namedLock);
+            if (g_lastNamedOpen.named == named &&
+                ((exists && S_ISCHR(own.st_mode) && own.st_rdev == g_lastNamedOpen.device) ||
+                 resolved == g_lastNamedOpen.resolved))
+                return receiver;
+        }
+    }
+    if (exists && S_ISCHR(own.st_mode))
+        return receiverTtyPath(own.st_rdev);
+    return {};
 }
 
 std::string usbReceiverPath(const USB_HANDLE& handle) {

@@ -94,4 +94,12 @@ std::string usbReceiverProblem();
 // Any thread: the tty path of an open handle; empty for a null or closed one.
 std::string usbReceiverPath(const USB_HANDLE& handle);
 
+// Any thread: the receiver's port as the operator knows it ("BELVANTA_RECEIVER /dev/serial/by-id/...", or
+// the tty it holds open) when `path` names the same file by any name (a link, a link to a link, another
+// spelling, another device node of the same tty); empty when it does not. The receiver's port is its port
+// whether or not the receiver holds it now: a BELVANTA_RECEIVER link that is gone while the receiver is
+// unplugged still names the tty it led to when the receiver last opened, and the link's new target once it
+// is back. Serial ports of other devices ask it before they take a tty.
+std::string receiverPortNamedBy(const std::string& path);
+
 } // namespace platform

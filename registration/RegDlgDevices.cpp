@@ -235,6 +235,10 @@ void CTK_RegDlg::ResetDeviceButtons() {
     for (int n = 0; n < kJudges; ++n) {
         if (!(status & (0x10 << n)))
             continue;
+        if (md.nJudgeUse[n]) {
+            ShowWiredJudgeConnected(n); // with why it has no port, or "Press" once its port is back
+            continue;
+        }
         SetDlgItemText(kJudgeButtons[n], JudgeCaption(n, false));
         SetDlgItemText(kJudgeLabels[n], QStringLiteral("None"));
     }
@@ -319,11 +323,10 @@ void CTK_RegDlg::RegisterJudge(int judge) {
         return;
     }
     std::string why;
-    if (OpenWiredJudge(judge, &why)) {
-        ShowWiredJudgeConnected(judge); // "Press" until its device answers
-    } else {
+    const bool opened = OpenWiredJudge(judge, &why);
+    ShowWiredJudgeConnected(judge); // "Press" until its device answers; "None" and why when it failed
+    if (!opened)
         MessageBox(GetSafeHwnd(), "Fail to connection!\r\nPlease check the wire connection!\r\n" + why);
-    }
 }
 
 void CTK_RegDlg::ShowWiredJudgeConnected(int judge) {
@@ -335,12 +338,14 @@ void CTK_RegDlg::ShowWiredJudgeConnected(int judge) {
     SetDlgItemText(kJudgeLabels[judge], connected ? QStringLiteral("OK")
                                         : waiting ? QStringLiteral("Press")
                                                   : QStringLiteral("None"));
+    // A judge with no port says why (the failed open or the hang-up); a connected one needs no tip.
     const QString tip = waiting
                             ? QStringLiteral("Judge %1 (port %2): press a button of its device; the judge is "
                                              "connected once its device answers.")
                                   .arg(judge + 1)
                                   .arg(QString::fromStdString(g_JudgeSerial[judge].PortName()))
-                            : QString();
+                        : connected ? QString()
+                                    : QString::fromStdString(g_JudgeSerial[judge].strProblem);
     if (label) {
         label->setToolTip(tip);
         label->setAccessibleDescription(tip);

@@ -27,9 +27,13 @@ constexpr Command kJudgeCommands[] = {
 };
 
 constexpr Command kReceiverCommands[] = {
-    {"hit", ""},    {"judge", ""},  {"status", ""},  {"lost", ""},
-    {"pair", ""},   {"raw", ""},    {"version", ""}, {"polls", ""},
-    {"refuse", ""}, {"accept", ""}, {"unplug", ""},  {"wait", "wait MS (0-600000)"},
+    {"hit", ""},     {"judge", ""},
+    {"status", ""},  {"lost", ""},
+    {"pair", ""},    {"raw", ""},
+    {"version", ""}, {"polls", ""},
+    {"refuse", ""},  {"accept", ""},
+    {"mute", ""},    {"unmute", ""},
+    {"unplug", ""},  {"wait", "wait MS (0-600000)"},
     {"quit", ""},
 };
 

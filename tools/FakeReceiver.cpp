@@ -153,7 +153,7 @@ void FakeReceiver::Answer(const Bytes& frame) {
         std::lock_guard l(m_lock);
         m_commands.push_back(frame);
         observer = m_observer;
-        switch (command) {
+        switch (m_mute ? 0 : command) {
         case 0x07:
             reply = {m_version[0], m_version[1]};
             break;
@@ -199,7 +199,7 @@ void FakeReceiver::Answer(const Bytes& frame) {
             break;
         }
         default:
-            answer = false; // 0x05, releases, notices: the computer expects no reply
+            answer = false; // mute, or 0x05, releases, notices: the computer expects no reply
             break;
         }
     }
@@ -236,6 +236,11 @@ void FakeReceiver::SetChannelStatus(BYTE status) {
 void FakeReceiver::SetPairingDevice(const std::string& name) {
     std::lock_guard l(m_lock);
     m_switchedOn = name;
+}
+
+void FakeReceiver::SetMute(bool mute) {
+    std::lock_guard l(m_lock);
+    m_mute = mute;
 }
 
 void FakeReceiver::SetPollsBeforePairing(int polls) {
@@ -279,6 +284,8 @@ bool FakeReceiver::SendReport(const std::string& name, BYTE event, BYTE b3, BYTE
         std::lock_guard l(m_lock);
         // "CV" and "CV1" name one device.
         const std::string device = name.size() == 3 && name[2] == '1' ? name.substr(0, 2) : name;
+        if (m_mute)
+            return false;
         if (m_powerLost && (!m_channelSet || std::ranges::find(m_pairedSince, device) == m_pairedSince.end()))
             return false;
     }
@@ -381,8 +388,8 @@ bool FakeReceiver::RunScriptLine(const std::string& line, std::string& error) {
     auto sent = [&](bool ok) {
         if (!ok)
             error =
-                "not sent: the receiver is unplugged, or after a re-plug has no channel or has not paired "
-                "the device again";
+                "not sent: the receiver is unplugged or mute, or after a re-plug has no channel or has not "
+                "paired the device again";
         return ok;
     };
     int a = 0, b = 0;
@@ -455,8 +462,15 @@ bool FakeReceiver::RunScriptLine(const std::string& line, std::string& error) {
         SetPollsBeforePairing(args[0] == "never" ? -1 : a);
         return true;
     }
-    if ((word == "refuse" || word == "accept" || word == "unplug") && !args.empty())
-        return fail(word == "unplug" ? "unplug" : "refuse | accept");
+    if ((word == "refuse" || word == "accept" || word == "unplug" || word == "mute" || word == "unmute") &&
+        !args.empty())
+        return fail(word == "unplug"                     ? "unplug"
+                    : word == "mute" || word == "unmute" ? "mute | unmute"
+                                                         : "refuse | accept");
+    if (word == "mute" || word == "unmute") {
+        SetMute(word == "mute");
+        return true;
+    }
     if (word == "refuse") {
         SetChannelStatus(0);
         return true;

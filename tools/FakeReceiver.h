@@ -57,6 +57,9 @@ public:
     // registration names no member or judge in its frame, so without this the first member's device (or
     // judge 1) answers it.
     void SetPairingDevice(const std::string& name);
+    // A receiver hung up inside while its tty stays: it takes every command and answers none, and sends no
+    // device report, until SetMute(false).
+    void SetMute(bool mute);
 
     // ---- device reports ----
     // The short address and the 8-byte address the fake gives a device name ("CV", "HH3", "judge2" ...):
@@ -67,8 +70,8 @@ public:
     // 0x21..0x24, team members by their two-letter prefix; 0 for any other name.
     static BYTE DeviceCode(const std::string& name);
 
-    // Each report below is false when it could not go out: the pseudo-terminal is closed, or after a
-    // Replug the receiver has no channel yet or the device is not paired again.
+    // Each report below is false when it could not go out: the pseudo-terminal is closed, the receiver is
+    // mute, or after a Replug the receiver has no channel yet or the device is not paired again.
     // A protector hit (event 2, or 6 with flagged) with its force and validity byte.
     bool SendHit(const std::string& name, int force, BYTE validity = 0, bool flagged = false);
     // A judge device's buttons (event 3, or 7 with flagged).
@@ -115,6 +118,7 @@ private:
     BYTE m_channel = 11;
     WORD m_panId = 0x1234;
     BYTE m_channelStatus = 1;
+    bool m_mute = false;
     int m_pollsBeforePairing = 0;
     int m_pollsSeen = 0;
     // After a Replug: whether a channel was set since, and the devices paired since.

@@ -19,6 +19,8 @@
 //                                        program asks
 //   polls COUNT | polls never            pairing polls left unanswered before the pairing reply
 //   refuse | accept                      status of the channel and network replies
+//   mute | unmute                        answer nothing and send nothing (a receiver hung up inside), or
+//                                        again
 //   wait MS                              pause the script
 //   unplug                               close the terminal as an unplugged receiver
 //   quit

@@ -85,7 +85,7 @@ TEST(EmulatorLinesTest, TheReceiverEmulatorQuotesTheLineAsTypedAndRefusesWhatNoJ
         {"hti HV 60", "hti HV 60: not a receiver emulator command; did you mean hit?", false},
         {"press 1 1 0",
          "press 1 1 0: not a receiver emulator command (hit, judge, status, lost, pair, raw, version, polls, "
-         "refuse, accept, unplug, wait, quit)",
+         "refuse, accept, mute, unmute, unplug, wait, quit)",
          false},
         {"judge judge2 11 0",
          "judge judge2 11 0: judge: no such button code 11 (Chung 1-4 or 9, Hong 5-8 or 10, 0 for none)",

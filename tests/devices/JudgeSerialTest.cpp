@@ -6,6 +6,7 @@
 #include "devices/JudgeFrame.h"
 #include "devices/JudgeSerialPort.h"
 #include "platform/ProfileFile.h"
+#include "platform/ThreadPriority.h"
 #include "platform/UsbReceiverPort.h"
 #include "platform/WindowMessages.h"
 #include "tests/platform/EventPump.h"
@@ -15,15 +16,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -408,29 +416,91 @@ public:
 // The device on a pseudo-terminal does not hold the master as a separate program does: the pseudo-terminal
 // of this test stands for a tty that another program opened after the device numbers moved.
 TEST_F(JudgePortTest, TheReceiversPortOrAPortAnotherProgramHoldsIsNeverAJudgesAndIsNamed) {
-    // The receiver's own tty, also by another name for it: refused while the receiver holds it.
+    // The receiver's own tty, by every name of it (a link as udev makes one, a link to that link, another
+    // spelling), whether the receiver holds it now or not: the refusal names the judge's port and the
+    // receiver's.
     Pty receiverTty;
-    setenv("BELVANTA_RECEIVER", receiverTty.path.c_str(), 1);
-    USB_HANDLE receiver;
-    ASSERT_EQ(SI_Open(0, &receiver), SI_SUCCESS);
     QTemporaryDir dir;
     const std::string link = dir.filePath("ttyUSB0").toStdString();
+    const std::string linkToLink = dir.filePath("usb-receiver-if00-port0").toStdString();
     ASSERT_EQ(::symlink(receiverTty.path.c_str(), link.c_str()), 0);
-    for (const std::string& port : {receiverTty.path, link}) {
-        SCOPED_TRACE(port);
-        SetPort(2, port);
-        std::string why;
-        EXPECT_FALSE(OpenWiredJudge(2, &why));
-        EXPECT_EQ(why, "Judge 3: port " + port + " is the receiver's port");
-        EXPECT_EQ(md->bJudgeWired[2], 0);
-        EXPECT_FALSE(g_JudgeSerial[2].IsOpen());
+    ASSERT_EQ(::symlink(link.c_str(), linkToLink.c_str()), 0);
+    ASSERT_EQ(receiverTty.path.rfind("/dev/pts/", 0), 0u);
+    const std::string respelled = "/dev/pts/./" + receiverTty.path.substr(9);
+    const struct {
+        const char* what;
+        std::string named; // BELVANTA_RECEIVER
+        bool held;
+        std::vector<std::string> ports;
+    } cases[] = {
+        {"held", receiverTty.path, true, {receiverTty.path, link, linkToLink, respelled}},
+        {"not opened yet", receiverTty.path, false, {receiverTty.path, link, linkToLink, respelled}},
+        {"named by its link, held", link, true, {receiverTty.path, link, linkToLink, respelled}},
+        {"named by its link, not held", link, false, {receiverTty.path, link, linkToLink, respelled}},
+    };
+    for (const auto& c : cases) {
+        setenv("BELVANTA_RECEIVER", c.named.c_str(), 1);
+        USB_HANDLE receiver;
+        if (c.held) {
+            ASSERT_EQ(SI_Open(0, &receiver), SI_SUCCESS) << c.what;
+        }
+        for (const std::string& port : c.ports) {
+            SCOPED_TRACE(std::string(c.what) + ": " + port);
+            SetPort(2, port);
+            std::string why;
+            EXPECT_FALSE(OpenWiredJudge(2, &why));
+            EXPECT_EQ(why, "Judge 3: port " + port + " is the receiver's port (BELVANTA_RECEIVER " + c.named +
+                               ")");
+            EXPECT_EQ(md->bJudgeWired[2], 0);
+            EXPECT_FALSE(g_JudgeSerial[2].IsOpen());
+        }
+        SI_Close(receiver);
     }
     // Nothing of the receiver's stream went to a judge.
     receiverTty.Send(kPress);
     pumpUntil([] { return false; }, std::chrono::milliseconds(50));
     EXPECT_TRUE(inbox.got.empty());
-    SI_Close(receiver);
+
+    // Unplugged: the link it was opened by is gone, and its tty comes back under its own name first. The
+    // tty and the link are still the receiver's.
+    {
+        USB_HANDLE receiver;
+        ASSERT_EQ(SI_Open(0, &receiver), SI_SUCCESS); // BELVANTA_RECEIVER is the link
+        SI_Close(receiver);
+        ASSERT_EQ(::unlink(link.c_str()), 0);
+        for (const std::string& port : {receiverTty.path, link, linkToLink}) {
+            SCOPED_TRACE("unplugged: " + port);
+            SetPort(2, port);
+            std::string why;
+            EXPECT_FALSE(OpenWiredJudge(2, &why));
+            EXPECT_EQ(why,
+                      "Judge 3: port " + port + " is the receiver's port (BELVANTA_RECEIVER " + link + ")");
+        }
+        ASSERT_EQ(::symlink(receiverTty.path.c_str(), link.c_str()), 0);
+    }
+    // Named but not plugged in since the start: its path, however spelled, is still the receiver's.
+    {
+        const std::string never = dir.filePath("never-plugged").toStdString();
+        setenv("BELVANTA_RECEIVER", never.c_str(), 1);
+        for (const std::string& port : {never, dir.path().toStdString() + "/./never-plugged"}) {
+            SCOPED_TRACE("not plugged in: " + port);
+            SetPort(2, port);
+            std::string why;
+            EXPECT_FALSE(OpenWiredJudge(2, &why));
+            EXPECT_EQ(why,
+                      "Judge 3: port " + port + " is the receiver's port (BELVANTA_RECEIVER " + never + ")");
+        }
+        setenv("BELVANTA_RECEIVER", link.c_str(), 1);
+    }
+
+    // Beside it: another tty is a judge's port; so is this one once no receiver names it or holds it.
+    SetPort(2, pty.path);
+    EXPECT_TRUE(OpenWiredJudge(2));
+    CloseWiredJudge(2);
     unsetenv("BELVANTA_RECEIVER");
+    SetPort(2, link);
+    EXPECT_TRUE(OpenWiredJudge(2)) << "no receiver names or holds it";
+    CloseWiredJudge(2);
 
     // A tty another program holds.
     AnotherProgramOnTerminal other(pty.path);
@@ -450,6 +520,111 @@ TEST_F(JudgePortTest, TheReceiversPortOrAPortAnotherProgramHoldsIsNeverAJudgesAn
     EXPECT_EQ(md->bJudgeWired[2], 0);
     other.End();
     EXPECT_TRUE(OpenWiredJudge(2, &why)) << "a port nobody else holds is a judge's port again";
+}
+
+// A thread's scheduling class and nice value, as the system schedules it.
+struct Scheduling {
+    int policy = -1;
+    int nice = 0;
+    auto operator<=>(const Scheduling&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Scheduling& s) {
+        return out << "class " << s.policy << " nice " << s.nice;
+    }
+};
+
+// Every thread of this process by its id, read as the system shows it (fields 19 and 41 of its stat).
+std::map<std::string, Scheduling> ThreadSchedulings() {
+    std::map<std::string, Scheduling> threads;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t name = text.rfind(')');
+        if (name == std::string::npos)
+            continue; // ended meanwhile
+        std::istringstream fields(text.substr(name + 1));
+        std::vector<std::string> after; // field 3 onwards
+        for (std::string field; fields >> field;)
+            after.push_back(field);
+        if (after.size() >= 39)
+            threads[task.path().filename().string()] = {std::stoi(after[41 - 3]), std::stoi(after[19 - 3])};
+    }
+    return threads;
+}
+
+// What a thread of this process gets from the receive thread's raise, and what a thread gets without it.
+Scheduling SchedulingOfAThread(bool raised) {
+    Scheduling s;
+    std::thread([&] {
+        if (raised)
+            platform::raiseScoringPriority("probe");
+        s = {sched_getscheduler(0) & ~SCHED_RESET_ON_FORK,
+             getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()))};
+    }).join();
+    return s;
+}
+
+// A press is taken inside the same window whether it comes through the receiver or a wire: every judge's
+// reader runs at the receive thread's priority (the real-time class where the system permits it, else the
+// raised nice value, else the normal priority), the first opening and an opening again alike, while the
+// port's writer stays at the normal priority.
+TEST_F(JudgePortTest, EveryJudgesReaderTakesTheReceiveThreadsPriorityAndItsWriterDoesNot) {
+    const Scheduling scoring = SchedulingOfAThread(true);
+    const Scheduling normal = SchedulingOfAThread(false);
+    std::vector<Scheduling> expected = {scoring, normal};
+    std::ranges::sort(expected);
+    Pty ports[kJudges];
+    for (int judge = 0; judge < kJudges; ++judge)
+        SetPort(judge, ports[judge].path);
+    const struct {
+        const char* what;
+        int judge;
+    } cases[] = {{"judge 1", 0}, {"judge 2", 1}, {"judge 3", 2}, {"judge 1 opened again", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::map<std::string, Scheduling> before = ThreadSchedulings();
+        ASSERT_TRUE(OpenWiredJudge(c.judge));
+        // The port's reader and writer, the reader once it has raised itself.
+        std::vector<Scheduling> started;
+        pumpUntil([&] {
+            started.clear();
+            for (const auto& [id, scheduling] : ThreadSchedulings())
+                if (!before.contains(id))
+                    started.push_back(scheduling);
+            std::ranges::sort(started);
+            return started == expected;
+        });
+        EXPECT_EQ(started, expected) << "the scoring priority here: " << scoring;
+    }
+}
+
+// A wired judge lost while its device was unplugged, configured on the tty the receiver comes back on: the
+// device check tries its port every second, is refused each time, and tells the conflict once, naming both;
+// the receiver then opens its port. Beside it: a judge whose port is simply missing is not told by a box.
+TEST_F(JudgePortTest, ALostJudgeOnTheReceiversPortIsToldOnceAndTheReceiverKeepsItsPort) {
+    Pty receiverTty;
+    setenv("BELVANTA_RECEIVER", receiverTty.path.c_str(), 1);
+    SetPort(0, receiverTty.path);
+    SetPort(1, "/dev/serial/by-id/usb-belvanta-judge-unplugged");
+    for (int judge : {0, 1}) {
+        md->nJudgeUse[judge] = 1;
+        g_JudgeSerial[judge].bLost = 1;
+    }
+    {
+        CMainWnd view;
+        for (int check = 0; check < 3; ++check)
+            view.ReopenReturnedWiredJudges();
+        EXPECT_FALSE(g_JudgeSerial[0].IsOpen());
+        EXPECT_FALSE(g_JudgeSerial[1].IsOpen());
+        EXPECT_EQ(prompter.texts(),
+                  std::vector<std::string>{"Judge 1: port " + receiverTty.path +
+                                           " is the receiver's port (BELVANTA_RECEIVER " + receiverTty.path +
+                                           ").\r\nPlease set another port for the judge in "
+                                           "JudgeDev.ini."});
+        USB_HANDLE receiver;
+        EXPECT_EQ(SI_Open(0, &receiver), SI_SUCCESS);
+        SI_Close(receiver);
+    }
+    unsetenv("BELVANTA_RECEIVER");
 }
 
 TEST_F(JudgePortTest, TheViewTellsEveryJudgeInUseWhoseDeviceIsWiredWhichSideScored) {

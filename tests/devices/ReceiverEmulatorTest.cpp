@@ -41,6 +41,8 @@ TEST(ReceiverEmulatorTest, ScriptLinesBecomeTheReceiversFramesOrAreRefused) {
         {"lost judge1", true, Report(0x41, 0x21, 4, 0, 0, 0)},
         {"pair HV4", true, {}},
         {"version 03 07", true, {}},
+        {"mute", true, {}},
+        {"unmute", true, {}},
         // Refused: nothing goes out.
         {"hit HV 60 100", false, {}}, // a sensor byte has two hexadecimal digits
         {"hit HV 60 zz", false, {}},
@@ -57,6 +59,7 @@ TEST(ReceiverEmulatorTest, ScriptLinesBecomeTheReceiversFramesOrAreRefused) {
         {"raw", false, {}},
         {"polls soon", false, {}},
         {"accept now", false, {}},
+        {"mute now", false, {}},
         {"kick HV 30", false, {}},
     };
     for (const Case& c : cases) {
@@ -88,6 +91,7 @@ TEST(ReceiverEmulatorTest, ScriptLinesBecomeTheReceiversFramesOrAreRefused) {
     }
 }
 
+// Muted, it answers nothing and sends no report; unmuted, it answers again.
 TEST(ReceiverEmulatorTest, ItAnswersAVersionTheProgramSupportsUnlessTold) {
     FakeReceiver fake;
     ASSERT_TRUE(fake.IsOpen());
@@ -95,6 +99,14 @@ TEST(ReceiverEmulatorTest, ItAnswersAVersionTheProgramSupportsUnlessTold) {
     ASSERT_TRUE(port.Open(fake.SlavePath(), platform::SerialSettings{230400, 8, 'N', 1}));
     BYTE request[8];
     const int n = BuildFrame(request, kFrameTypeCommand, 0x07, nullptr, 0);
+    std::string error;
+    ASSERT_TRUE(fake.RunScriptLine("mute", error));
+    ASSERT_EQ(port.Write(request, static_cast<std::size_t>(n), 2000), n);
+    ASSERT_TRUE(fake.WaitForCommand(0x07));
+    EXPECT_FALSE(fake.RunScriptLine("hit CV 30", error)) << "a mute receiver sends no report";
+    BYTE none[16];
+    EXPECT_EQ(port.Read(none, sizeof none, 50), 0);
+    ASSERT_TRUE(fake.RunScriptLine("unmute", error));
     ASSERT_EQ(port.Write(request, static_cast<std::size_t>(n), 2000), n);
     Bytes got;
     while (got.size() < 7) {

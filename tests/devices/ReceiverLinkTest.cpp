@@ -4,7 +4,9 @@
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/Messages.h"
+#include "app/Network.h"
 #include "app/ProgressDlg.h"
+#include "devices/PacketDispatch.h"
 #include "devices/Receiver.h"
 #include "platform/UsbReceiverPort.h"
 #include "platform/WindowMessages.h"
@@ -528,6 +530,93 @@ TEST_F(ReceiverLinkTest, AReceiverThatNeverAnswersIsAskedAgainThenToldOnce) {
     EXPECT_EQ(prompter.texts().size(), 1u);
 }
 
+// The fake's trunk protector of Chung in the device table, as a pairing puts it there.
+void TableHoldsChungTrunk() {
+    TTK_Network entry;
+    entry.name = "CV";
+    entry.kind = 0x01;
+    FakeReceiver::ShortAddress("CV", entry.shortAddr);
+    FakeReceiver::DeviceAddress("CV", entry.devAddr);
+    std::lock_guard guard(g_networkLock);
+    g_pNetworkArr->push_back(entry);
+}
+
+// A receiver that answered and then goes mute, whatever the program asks of it: a quiet match (the check
+// thread's status request), the operator's SET twice (the channel requests) or a pairing (the
+// registration, by name or by address). The operator is told once, by one box naming its port and the
+// receiver icon; a pairing under way ends without its time-out box. The first answer links it again and
+// hits score. Beside each: the same requests to a receiver that answers, which tell nothing.
+TEST_F(ReceiverLinkTest, AReceiverThatGoesMuteIsToldOnceWhateverItLeavesUnansweredAndLinksAgainOnItsAnswer) {
+    struct Case {
+        const char* what;
+        bool mute;
+        std::vector<std::pair<int, const char*>> requests; // commands the operator's actions send
+    };
+    const char* const byAddress = "CV0015000000000001";
+    const Case cases[] = {
+        {"a quiet match, mute", true, {}},           {"SET twice, mute", true, {{37, "5"}, {37, "5"}}},
+        {"pairing, mute", true, {{39, "CV"}}},       {"pairing by address, mute", true, {{40, byAddress}}},
+        {"a quiet match, answering", false, {}},     {"SET twice, answering", false, {{37, "5"}, {37, "5"}}},
+        {"pairing, answering", false, {{39, "CV"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompter boxes;
+        fake.SetMute(false);
+        StartWithFake(DispatchDeviceReport);
+        ASSERT_TRUE(pumpUntil([&] {
+            return receiver->protocol.nState.load() == kReceiverReady && !receiver->protocol.bAwaiting.load();
+        }));
+        TableHoldsChungTrunk();
+        const int closes = progress.Count(WM_CLOSE);
+
+        fake.SetMute(c.mute);
+        for (const auto& [code, text] : c.requests)
+            SendReceiverCommand(receiver.get(), code, text);
+        int pass = 1;
+        for (; pass <= 12; ++pass) {
+            EndSleep(receiver->checkThread, pass, 1000);
+            // An answering receiver's answer comes before the next pass.
+            if (!c.mute) {
+                ASSERT_TRUE(pumpUntil([&] {
+                    return receiver->checkThread.SleepingIn() == pass + 1 &&
+                           !receiver->protocol.bAwaiting.load();
+                }));
+            }
+        }
+        ASSERT_TRUE(pumpUntil([&] { return receiver->checkThread.SleepingIn() == pass; }));
+        QCoreApplication::processEvents();
+        const std::string told =
+            "The receiver on " + fake.SlavePath() + " does not answer.\r\nPlease check the receiver.";
+        EXPECT_EQ(boxes.texts(), c.mute ? std::vector<std::string>{told} : std::vector<std::string>{});
+        EXPECT_EQ(ReceiverOpen(), c.mute ? 0 : 1) << "the receiver icon";
+        const bool pairing = !c.requests.empty() && c.requests.front().first != 37;
+        if (c.mute && pairing) {
+            EXPECT_EQ(progress.Count(WM_CLOSE), closes + 1) << "the pairing's progress closes";
+            EXPECT_EQ(receiver->protocol.nState.load(), kReceiverPairTimeout);
+        }
+
+        // It answers again: linked, the court's channel set where a SET went unanswered, and a hit scores.
+        fake.SetMute(false);
+        for (int again = 0; again < 8 && ReceiverOpen() == 0; ++again, ++pass) {
+            EndSleep(receiver->checkThread, pass, 1000);
+            pumpUntil([&] { return ReceiverOpen() == 1; }, std::chrono::milliseconds(200));
+        }
+        EXPECT_EQ(ReceiverOpen(), 1);
+        if (!c.requests.empty() && c.requests.front().first == 37) {
+            EXPECT_TRUE(pumpUntil([&] { return receiver->protocol.nState.load() == kReceiverReady; }));
+        }
+        const int hits = view.Count(UM_TRUNK_HIT);
+        ASSERT_TRUE(fake.SendHit("CV", 30));
+        EXPECT_TRUE(pumpUntil([&] { return view.Count(UM_TRUNK_HIT) == hits + 1; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.texts().size(), c.mute ? 1u : 0u) << "told once";
+        receiver.reset();
+        std::lock_guard guard(g_networkLock);
+        g_pNetworkArr->clear();
+    }
+}
+
 int Replies(BYTE command) {
     return static_cast<int>(std::ranges::count_if(
         Frames(), [&](const Bytes& frame) { return frame[1] == kFrameTypeReply && frame[2] == command; }));
@@ -555,9 +644,16 @@ TEST_F(ReceiverLinkTest, AnUnpluggedReceiverIsReportedLostOnceAndOpenedAgainWhen
     EXPECT_FALSE(receiver->IsOpen());
     DeviceStatusSet(*md, kLostBit); // as the operator view does on the loss
 
-    // Still unplugged: the thread keeps looking, without telling the loss again.
+    // Still unplugged: the thread keeps looking, without telling the loss again; the debug output says why
+    // it cannot open the receiver.
+    testing::internal::CaptureStderr();
     EndSleep(receiver->checkThread, 3, 1000);
-    ASSERT_TRUE(pumpUntil([&] { return receiver->checkThread.SleepingIn() == 4; }));
+    const bool looked = pumpUntil([&] { return receiver->checkThread.SleepingIn() == 4; });
+    const std::string debug = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(looked);
+    EXPECT_NE(debug.find("receiver not opened: BELVANTA_RECEIVER " + link + ": No such file or directory"),
+              std::string::npos)
+        << debug;
     EXPECT_EQ(view.messages, (std::vector<UINT>{UM_RECEIVER_PRESENT, UM_RECEIVER_LOST}));
     EXPECT_EQ(DeviceStatusLoad(*md) & kLostBit, kLostBit);
 

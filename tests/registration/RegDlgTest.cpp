@@ -435,6 +435,61 @@ TEST_F(RegDlgTest, WiredJudgeOpensItsPortAndClosesItOnRelease) {
     ::close(slave);
 }
 
+// A wired judge whose port is open and waits for its device ("Press") is registered again and the open
+// fails: its old port is closed, so the label says "None" and its tip, read by a screen reader too, says
+// why, naming the judge and the port, as the box does; the device's press reaches no port. Beside it: the
+// port set right again opens and shows "Press" with the port it waits on.
+TEST_F(RegDlgTest, AFailedRegistrationAgainOfAWiredJudgeShowsItWithoutAPortAndWhy) {
+    int master = -1, slave = -1;
+    char good[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, good, nullptr, nullptr), 0);
+    int receiverMaster = -1, receiverSlave = -1;
+    char receiver[256] = {};
+    ASSERT_EQ(openpty(&receiverMaster, &receiverSlave, receiver, nullptr, nullptr), 0);
+    setenv("BELVANTA_RECEIVER", receiver, 1);
+    const auto setPort = [&](const std::string& port) {
+        home.write("ini/JudgeDev.ini", "[JUDGE_1]\r\nUse=1\r\nPort=" + port + "\r\n");
+    };
+    md->nJudgeUse[0] = 1;
+    RegDlg* d = Open();
+    const struct {
+        std::string port;
+        std::string reason;
+    } cases[] = {
+        {"", "Judge 1: no port is set in JudgeDev.ini"},
+        {"/dev/serial/by-id/usb-belvanta-judge-gone",
+         "Judge 1: port /dev/serial/by-id/usb-belvanta-judge-gone missing (no such device)"},
+        {receiver, std::string("Judge 1: port ") + receiver + " is the receiver's port (BELVANTA_RECEIVER " +
+                       receiver + ")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        setPort(good);
+        Click(1329);
+        ASSERT_EQ(d->GetDlgItemText(1323), "Press");
+        ASSERT_TRUE(g_JudgeSerial[0].IsOpen());
+
+        setPort(c.port);
+        Click(1329);
+        EXPECT_FALSE(g_JudgeSerial[0].IsOpen()) << "a press of the device reaches no port";
+        EXPECT_EQ(d->GetDlgItemText(1323), "None");
+        EXPECT_EQ(d->GetDlgItem(1323)->toolTip().toStdString(), c.reason);
+        EXPECT_EQ(d->GetDlgItem(1323)->accessibleDescription().toStdString(), c.reason);
+        EXPECT_EQ(d->GetDlgItemText(1329), "Judge 1\nRegister");
+        EXPECT_EQ(prompter.texts().back(),
+                  "Fail to connection!\r\nPlease check the wire connection!\r\n" + c.reason);
+    }
+    setPort(good);
+    Click(1329);
+    EXPECT_TRUE(g_JudgeSerial[0].IsOpen());
+    EXPECT_EQ(d->GetDlgItemText(1323), "Press");
+    EXPECT_NE(d->GetDlgItem(1323)->toolTip().indexOf(QString("Judge 1 (port ") + good + ")"), -1);
+    CloseWiredJudge(0);
+    unsetenv("BELVANTA_RECEIVER");
+    for (int fd : {master, slave, receiverMaster, receiverSlave})
+        ::close(fd);
+}
+
 TEST_F(RegDlgTest, RoundTimeApplyAndReset) {
     RegDlg* d = Open();
     static_cast<QAbstractButton*>(d->GetDlgItem(1057))->click();
@@ -643,6 +698,45 @@ protected:
     }
     std::unique_ptr<CMainWnd> owner;
 };
+
+// A wired judge waiting for its device whose port hangs up, and the device check's tries to open it again
+// that fail: the registration shows the judge with no port and why, as the reason changes (the hang-up, then
+// the missing port); a port that answers again shows "Press" with the port it waits on.
+TEST_F(ViewRegistrationTest, ALostWiredJudgeShowsWhyItHasNoPortUntilAPortOpensAgain) {
+    int master = -1, slave = -1;
+    char unplugged[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, unplugged, nullptr, nullptr), 0);
+    home.write("ini/JudgeDev.ini", std::string("[JUDGE_1]\r\nUse=1\r\nPort=") + unplugged + "\r\n");
+    md->nJudgeUse[0] = 1;
+    RegDlg* d = Open();
+    owner->m_pRegDlg = d;
+    Click(1329);
+    ASSERT_EQ(d->GetDlgItemText(1323), "Press");
+
+    ::close(master);
+    ::close(slave);
+    ASSERT_TRUE(pumpUntil([] { return g_JudgeSerial[0].bLost == 1; }));
+    d->ResetDeviceButtons(); // the device check brings the registration up for the lost judge
+    EXPECT_EQ(d->GetDlgItemText(1323), "None");
+    EXPECT_EQ(d->GetDlgItem(1323)->toolTip().toStdString(),
+              std::string("Judge 1: port ") + unplugged + " hung up");
+
+    owner->ReopenReturnedWiredJudges();
+    EXPECT_EQ(d->GetDlgItemText(1323), "None");
+    EXPECT_EQ(d->GetDlgItem(1323)->accessibleDescription().toStdString(),
+              std::string("Judge 1: port ") + unplugged + " missing (no such device)");
+
+    char back[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, back, nullptr, nullptr), 0);
+    home.write("ini/JudgeDev.ini", std::string("[JUDGE_1]\r\nUse=1\r\nPort=") + back + "\r\n");
+    owner->ReopenReturnedWiredJudges();
+    EXPECT_EQ(d->GetDlgItemText(1323), "Press");
+    EXPECT_NE(d->GetDlgItem(1323)->toolTip().indexOf(QString("Judge 1 (port ") + back + ")"), -1);
+    owner->m_pRegDlg = nullptr;
+    CloseWiredJudge(0);
+    ::close(master);
+    ::close(slave);
+}
 
 // The punch level the team dialog saved is the one the next team match starts with, as the trunk and head
 // levels are.
