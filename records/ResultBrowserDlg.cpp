@@ -142,7 +142,16 @@ void CTK_ResViewDlg::ShowRows(const std::vector<ResultListRow>& rows) {
 }
 
 void CTK_ResViewDlg::LoadLatest() {
-    ShowRows(LatestResult(theApp.m_dbLocal));
+    ShowRowsRead(LatestResult(theApp.m_dbLocal));
+}
+
+void CTK_ResViewDlg::ShowRowsRead(const std::vector<ResultListRow>& rows) {
+    // A list emptied by a read that failed would say the matches are gone.
+    if (theApp.m_dbLocal.lastFailed()) {
+        ShowNoticeBox(GetSafeHwnd(), LocalDatabaseReadFailure(theApp.m_dbLocal));
+        return;
+    }
+    ShowRows(rows);
 }
 
 void CTK_ResViewDlg::OnSelchangeCriterion1() {
@@ -167,7 +176,7 @@ ResultSearchTerm CTK_ResViewDlg::Term(const QComboBox* criterion, QLineEdit* val
 }
 
 void CTK_ResViewDlg::OnSearch() {
-    ShowRows(SearchResults(theApp.m_dbLocal, Term(m_criterion1, m_value1), Term(m_criterion2, m_value2)));
+    ShowRowsRead(SearchResults(theApp.m_dbLocal, Term(m_criterion1, m_value1), Term(m_criterion2, m_value2)));
 }
 
 void CTK_ResViewDlg::OnRemoveAll() {
