@@ -23,7 +23,9 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -313,6 +315,45 @@ TEST_F(TournamentOutageTest, AHungServersWaitingWritesShowAtOnce) {
     view->ShowTournamentBacklog();
     EXPECT_FALSE(NoticeShown());
     EXPECT_TRUE(pumpUntil([] { return !QFile::exists(QString::fromStdString(TournamentWriteStorePath())); }));
+}
+
+// A server frozen in the middle of a write while the court closes the results connection: the close comes
+// back after its bound, the screen turning meanwhile, with the write kept on the disk; connecting again is
+// refused while the writer still waits; when the server wakes, the writer left behind writes the row and
+// ends.
+TEST_F(TournamentOutageTest, AServerFrozenInAWriteNeverHoldsTheCloseAndTheWriteIsKept) {
+    WriteTournamentServerSettings(server);
+    ASSERT_TRUE(OpenTournamentDb(TournamentConnectionText(ReadTournamentServerSettings())));
+    md->nCurRound = 1;
+    SetTournamentMatchPlaying();
+    ASSERT_TRUE(TheTournamentWriter().WaitIdle(30'000));
+
+    ASSERT_TRUE(Server("pause"));
+    md->aSide[1].nScore = md->aSide[1].nRoundScore[0] = 6;
+    UpdateTournamentScore(1);
+    ASSERT_TRUE(pumpUntil([] { return TheTournamentWriter().Pending().held; }, std::chrono::seconds(60)));
+    bool turned = false;
+    QTimer::singleShot(50, [&] { turned = true; });
+    CloseTournamentDb();
+    EXPECT_TRUE(turned) << "the screen went on while the writer was waited for";
+    EXPECT_TRUE(TournamentWorkLeftBehind());
+    TournamentKeptWrites kept;
+    ASSERT_TRUE(ReadTournamentWrites(TournamentWriteStorePath(), kept));
+    ASSERT_EQ(kept.statements.size(), 1u);
+    EXPECT_NE(kept.statements[0].sql.find("dukjum"), std::string::npos) << kept.statements[0].sql;
+
+    // One step off: the operator connects again while the writer still waits for the frozen server.
+    prompter.answer(IDYES);
+    view->ConnectTournamentDb();
+    EXPECT_EQ(prompter.texts(),
+              (Texts{"Are you sure to connect to the OVR system?", "DB Connection Error!"}));
+    EXPECT_EQ(md->bOvrConnected, 0);
+
+    ASSERT_TRUE(Server("resume"));
+    ASSERT_TRUE(pumpUntil([] { return !TournamentWorkLeftBehind(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(Row("SELECT dukjum, dukjum1 FROM tkdgerursltd WHERE br_gubun = 'R'"), (Texts{"6", "6"}));
+    TheTournamentWriter().Stop();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(TournamentWriteStorePath()))) << "nothing waits";
 }
 
 } // namespace
