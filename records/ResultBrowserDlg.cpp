@@ -292,7 +292,11 @@ void CTK_ResViewDlg::OpenResultSheet(const std::u16string& key, const std::u16st
                                      const std::u16string& court) {
     CTK_ResDlg sheet(this);
     sheet.SetMatch(court, gameNo, key);
-    sheet.OnInitDialog();
+    if (!sheet.OnInitDialog() && theApp.m_dbLocal.lastFailed()) {
+        // A sheet shown empty would say the match holds nothing.
+        ShowNoticeBox(GetSafeHwnd(), LocalDatabaseReadFailure(theApp.m_dbLocal));
+        return;
+    }
     const platform::ModalLoop loop(&sheet);
     sheet.exec();
 }
