@@ -3,6 +3,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/OdbcConnection.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <sqlite3.h>
@@ -237,6 +238,34 @@ std::optional<std::string> ParameterText(const DbVariant& v) {
     return std::nullopt;
 }
 
+// A database file's failure as the operator is told it.
+std::string problemOf(int code, const std::string& message) {
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+        return "it is not a database";
+    case SQLITE_CORRUPT:
+        return "it is damaged";
+    case SQLITE_READONLY:
+        return "it is read-only";
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "another program holds it locked";
+    case SQLITE_CANTOPEN:
+        return "it cannot be opened (missing, or its folder cannot be written)";
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return "access to it is denied";
+    case SQLITE_NOTFOUND:
+        return "it does not exist";
+    case SQLITE_IOERR:
+        return "the disk cannot be read or written (" + message + ")";
+    default:
+        return message;
+    }
+}
+
 } // namespace
 
 CAdoObject::CAdoObject() = default;
@@ -246,6 +275,7 @@ CAdoObject::~CAdoObject() {
 }
 
 BOOL CAdoObject::Open(const char* connectionString) {
+    m_failed = false;
     if (m_db || m_server) {
         DumpError("CAdoObject", "the connection is already open");
         return FALSE;
@@ -288,23 +318,53 @@ BOOL CAdoObject::OpenSqliteFile(const std::string& path) {
         return FALSE;
     }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     std::string failure;
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
         failure = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    else if (sqlite3_db_readonly(db, "main") == 1)
+        rc = db ? sqlite3_extended_errcode(db) : rc;
+        if (!QFileInfo::exists(QString::fromStdString(path)))
+            rc = SQLITE_NOTFOUND;
+    } else if (sqlite3_db_readonly(db, "main") == 1) {
         failure = "the database file is read-only";
+        rc = SQLITE_READONLY;
+    }
     // The file is only read on first use: a file that is no database shows up here, not at open.
     else if (sqlite3_busy_timeout(db, m_busyTimeoutMs) != SQLITE_OK ||
              // A commit returns once it is on the disk, in WAL mode too: an event the screen shows
              // survives a power cut.
              sqlite3_exec(
                  db, "PRAGMA foreign_keys=OFF; PRAGMA synchronous=FULL; SELECT count(*) FROM sqlite_master;",
-                 nullptr, nullptr, nullptr) != SQLITE_OK)
+                 nullptr, nullptr, nullptr) != SQLITE_OK) {
         failure = sqlite3_errmsg(db);
+        rc = sqlite3_extended_errcode(db);
+    } else {
+        // In WAL mode a writer (another program's too) never holds this connection's reads, and a reader
+        // never holds a write.
+        std::string mode;
+        const int switched = sqlite3_exec(
+            db, "PRAGMA journal_mode=WAL",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                return 0;
+            },
+            &mode, nullptr);
+        const int code = sqlite3_extended_errcode(db) & 0xff;
+        if (switched != SQLITE_OK && (code == SQLITE_BUSY || code == SQLITE_LOCKED)) {
+            DebugPrintf("SQLite: %s is held by another program (%s); it stays in its journal mode until the "
+                        "next open",
+                        path.c_str(), sqlite3_errmsg(db));
+        } else if (switched != SQLITE_OK) {
+            failure = sqlite3_errmsg(db);
+            rc = sqlite3_extended_errcode(db);
+        } else if (mode != "wal") {
+            DebugPrintf("SQLite: %s stays in journal mode %s", path.c_str(), mode.c_str());
+        }
+    }
     if (!failure.empty()) {
         sqlite3_close_v2(db);
         DumpError("SQLite", failure + ": " + path);
+        m_problem = problemOf(rc, failure);
         return FALSE;
     }
     m_db = db;
@@ -337,6 +397,7 @@ sqlite3_stmt* CAdoObject::Prepare(const std::string& sql) {
 }
 
 std::vector<std::u16string> CAdoObject::Select(const char* format, ...) {
+    m_failed = false;
     ClearRows();
     std::string sql;
     va_list args;
@@ -350,6 +411,7 @@ std::vector<std::u16string> CAdoObject::Select(const char* format, ...) {
 
 std::vector<std::u16string> CAdoObject::SelectBound(std::string_view sql,
                                                     const std::vector<DbVariant>& values) {
+    m_failed = false;
     ClearRows();
     if (sql.size() > kMaxSelectLength) {
         DumpStatementError("statement longer than " + std::to_string(kMaxSelectLength) + "; not run");
@@ -359,6 +421,7 @@ std::vector<std::u16string> CAdoObject::SelectBound(std::string_view sql,
 }
 
 BOOL CAdoObject::Execute(const char* format, ...) {
+    m_failed = false;
     std::string sql;
     va_list args;
     va_start(args, format);
@@ -370,6 +433,7 @@ BOOL CAdoObject::Execute(const char* format, ...) {
 }
 
 BOOL CAdoObject::ExecuteBound(std::string_view sql, const std::vector<DbVariant>& values) {
+    m_failed = false;
     if (sql.size() > kMaxExecuteLength) {
         DumpStatementError("statement longer than " + std::to_string(kMaxExecuteLength) + "; not run");
         return FALSE;
@@ -474,6 +538,7 @@ BOOL CAdoObject::ExecuteSql(const std::string& sql, const std::vector<DbVariant>
 }
 
 BOOL CAdoObject::ExecuteScript(const std::string& script) {
+    m_failed = false;
     if (!m_db) {
         DumpError("CAdoObject",
                   m_server ? "a script runs on a database file only" : "the connection is not open");
@@ -607,6 +672,8 @@ void CAdoObject::DumpStatementError(std::string_view description) {
 
 void CAdoObject::DumpError(std::string_view source, std::string_view description) {
     m_statementFault = false;
+    m_failed = true;
+    m_problem.assign(description);
     m_lastError.assign(source);
     m_lastError += ", ";
     m_lastError += description;
@@ -618,6 +685,7 @@ void CAdoObject::DumpSqliteError(std::string_view statement) {
     description += " in: ";
     description += statement;
     DumpError("SQLite", description);
+    m_problem = problemOf(sqlite3_extended_errcode(m_db), sqlite3_errmsg(m_db));
     // What the statement asks is wrong (no such table or column, a refused value); a busy, full, damaged
     // or unreadable database is the store's fault, and the same statement may succeed later.
     switch (sqlite3_errcode(m_db) & 0xff) {

@@ -33,8 +33,10 @@ public:
     CAdoObject& operator=(const CAdoObject&) = delete;
 
     // "Provider=...;Data Source=..." (keys in any case, values trimmed). The Jet 4.0 and ACE 12.0
-    // providers open an existing database file read-write; it is never created. A text that starts with
-    // "Driver=" goes whole to the ODBC driver manager, which connects to a server within the connect
+    // providers open an existing database file read-write; it is never created. A file in the older
+    // rollback-journal mode is switched to WAL, so readers are never held by a writer (a file another
+    // program holds locked at that moment opens as it is and is switched at a later open). A text that starts
+    // with "Driver=" goes whole to the ODBC driver manager, which connects to a server within the connect
     // time-out. FALSE when already open (the open connection stays) or on any failure (the object stays
     // closed, so another try may follow).
     BOOL Open(const char* connectionString);
@@ -79,6 +81,11 @@ public:
     // "source, description" of the most recent failure, also written to the debug output; later
     // successes leave it.
     const std::string& lastError() const { return m_lastError; }
+    // The most recent failure of a database file in the operator's words ("it is not a database", "it is
+    // read-only", "the disk is full", "another program holds it locked", ...); later successes leave it.
+    const std::string& problem() const { return m_problem; }
+    // The last Open, Select, Execute or script failed.
+    bool lastFailed() const { return m_failed; }
 
     int nColumns = 0; // columns of the last SELECT
     int nRows = 0;    // rows of the last SELECT
@@ -114,4 +121,6 @@ private:
     bool m_statementFault = false;
     std::vector<DbVariant> m_cells;
     std::string m_lastError;
+    std::string m_problem;
+    bool m_failed = false;
 };

@@ -62,7 +62,8 @@ BOOL CVeziruduzApp::InitInstance() {
     // The database was made for the Jet provider; the ACE provider is the fallback where only it exists.
     const std::string folder = QString::fromStdU16String(g_strAppDir).toStdString();
     if (!OpenLocalDatabase(m_dbLocal, folder, {"Microsoft.Jet.OLEDB.4.0", "Microsoft.ACE.OLEDB.12.0"})) {
-        AfxMessageBox(u"OLEDB Error");
+        AfxMessageBox(u"OLEDB Error\r\n" + QString::fromStdString(folder + "Vevuvurer.edi").toStdU16String() +
+                      u"\r\n" + QString::fromStdString(m_dbLocal.problem()).toStdU16String());
         return FALSE;
     }
     if (const std::string problem = PrepareLocalDatabase(m_dbLocal); !problem.empty()) {
@@ -90,6 +91,7 @@ BOOL CVeziruduzApp::InitInstance() {
 
 BOOL OpenLocalDatabase(CAdoObject& db, const std::string& folder,
                        std::initializer_list<const char*> providers) {
+    db.SetBusyTimeout(kLocalDatabaseWaitMs);
     for (const char* provider : providers) {
         const std::string connection =
             std::string("Provider=") + provider + ";Data Source=" + folder + "Vevuvurer.edi";
@@ -97,6 +99,13 @@ BOOL OpenLocalDatabase(CAdoObject& db, const std::string& folder,
             return TRUE;
     }
     return FALSE;
+}
+
+std::u16string LocalDatabaseReadFailure(const CAdoObject& db) {
+    return u"The local database could not be read:\r\n" +
+           QString::fromStdString(db.filePath()).toStdU16String() + u"\r\n" +
+           QString::fromStdString(db.problem()).toStdU16String() +
+           u"\r\nWhat the window shows is left as it was; please try again.";
 }
 
 std::string PrepareLocalDatabase(CAdoObject& db) {
@@ -132,7 +141,9 @@ int CVeziruduzApp::ExitInstance() {
     WtApiShutdown();            // after the view has stopped the post thread
     TheEventLogWriter().Stop(); // writes what waits unless the database refuses it; the rest stays queued
     TheFileWriter().Stop();     // the match log and the other files the windows left to it
-    // Writes what waits while the results database takes it; the rest is kept on disk for the next start.
-    TheTournamentWriter().Stop();
+    // Writes what waits while the results database takes it, for a bounded time; the rest is kept on disk
+    // for the next start.
+    if (!TheTournamentWriter().LeftBehind())
+        TheTournamentWriter().Stop(kTournamentCloseWaitMs);
     return 0;
 }

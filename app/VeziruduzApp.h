@@ -42,10 +42,17 @@ private:
 
 extern CVeziruduzApp theApp;
 
+// How long a read of the user-interface thread's connection to the local database waits for a lock another
+// program holds before it fails and the operator is told.
+constexpr int kLocalDatabaseWaitMs = 250;
+
 // Opens the local database "Vevuvurer.edi" in the folder (narrow, with a trailing '/') through the first
-// provider that opens it, in the order given.
+// provider that opens it, in the order given; its reads wait kLocalDatabaseWaitMs at most for a lock.
 BOOL OpenLocalDatabase(CAdoObject& db, const std::string& folder,
                        std::initializer_list<const char*> providers);
 // The open local database with every table of the schema the program folder's template ships: the tables
 // it lacks (all of them in an empty file) are made. "" when it has them; otherwise why it cannot be used.
 std::string PrepareLocalDatabase(CAdoObject& db);
+// What the operator is told when a read of the local database failed: the file and the reason, and that
+// what the window shows stays as it was.
+std::u16string LocalDatabaseReadFailure(const CAdoObject& db);

@@ -263,7 +263,7 @@ void CMainWnd::OnClickedKyeShi() {
     m_nKyeShiTick = GetTickCount();
     m_strInjuryText = ClockRules::CountdownCaption(u"Kye-Shi", m_nKyeShiRemain);
     ShowCountdown(*this, Q(m_strInjuryText));
-    LogFlowEvent(*this, 7, m_strClockText);
+    LogFlowEvent(*this, 4, m_strClockText); // "Kye-shi match pause"
     SendWtMessage(0, 8, 0, 0);
     SendWtMessage(0, 8, 1, 0);
     SendTvgMessage(md->nTvgSupplier, 1, u"", u"", u"");

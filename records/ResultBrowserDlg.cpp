@@ -152,7 +152,16 @@ void CTK_ResViewDlg::ShowRows(const std::vector<ResultListRow>& rows) {
 }
 
 void CTK_ResViewDlg::LoadLatest() {
-    ShowRows(LatestResult(theApp.m_dbLocal));
+    ShowRowsRead(LatestResult(theApp.m_dbLocal));
+}
+
+void CTK_ResViewDlg::ShowRowsRead(const std::vector<ResultListRow>& rows) {
+    // A list emptied by a read that failed would say the matches are gone.
+    if (theApp.m_dbLocal.lastFailed()) {
+        ShowNoticeBox(GetSafeHwnd(), LocalDatabaseReadFailure(theApp.m_dbLocal));
+        return;
+    }
+    ShowRows(rows);
 }
 
 void CTK_ResViewDlg::OnSelchangeCriterion1() {
@@ -177,7 +186,7 @@ ResultSearchTerm CTK_ResViewDlg::Term(const QComboBox* criterion, QLineEdit* val
 }
 
 void CTK_ResViewDlg::OnSearch() {
-    ShowRows(SearchResults(theApp.m_dbLocal, Term(m_criterion1, m_value1), Term(m_criterion2, m_value2)));
+    ShowRowsRead(SearchResults(theApp.m_dbLocal, Term(m_criterion1, m_value1), Term(m_criterion2, m_value2)));
 }
 
 void CTK_ResViewDlg::OnRemoveAll() {
@@ -293,7 +302,11 @@ void CTK_ResViewDlg::OpenResultSheet(const std::u16string& key, const std::u16st
                                      const std::u16string& court) {
     CTK_ResDlg sheet(this);
     sheet.SetMatch(court, gameNo, key);
-    sheet.OnInitDialog();
+    if (!sheet.OnInitDialog() && theApp.m_dbLocal.lastFailed()) {
+        // A sheet shown empty would say the match holds nothing.
+        ShowNoticeBox(GetSafeHwnd(), LocalDatabaseReadFailure(theApp.m_dbLocal));
+        return;
+    }
     const platform::ModalLoop loop(&sheet);
     sheet.exec();
 }

@@ -63,6 +63,8 @@ protected:
 
 private:
     void ShowRows(const std::vector<ResultListRow>& rows);
+    // The rows a read of the local database brought; a failed read is told and leaves the list as it was.
+    void ShowRowsRead(const std::vector<ResultListRow>& rows);
     // Queues the deletion of the matches with these keys (all: every match) and marks their rows.
     void QueueDeletion(std::vector<std::string> statements, std::vector<std::u16string> keys, bool all);
     void OnDeletionSettled(std::uint64_t sequence, LPARAM result);

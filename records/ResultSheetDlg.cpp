@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/DbTemp.h"
 #include "app/VeziruduzApp.h"
+#include "platform/MessageBox.h"
 #include "records/PrintFlow.h"
 #include "records/ResultSheet.h"
 #include "screens/OperatorLayout.h"
@@ -161,8 +162,13 @@ void CTK_ResDlg::OnPrint() {
     if (!g_pChungLog || !g_pHongLog)
         return;
     const EventFilter filter = EventFilterOf(m_summary->isChecked(), m_includeAll->isChecked());
-    LoadEventRows(theApp.m_dbLocal, 0, filter, m_key, *g_pChungLog);
-    LoadEventRows(theApp.m_dbLocal, 1, filter, m_key, *g_pHongLog);
+    if (!LoadEventRows(theApp.m_dbLocal, 0, filter, m_key, *g_pChungLog) ||
+        !LoadEventRows(theApp.m_dbLocal, 1, filter, m_key, *g_pHongLog)) {
+        // A sheet printed without its events would look like a match without any; the sheet stays open.
+        MessageBox(HWND{0}, LocalDatabaseReadFailure(theApp.m_dbLocal), u"Information",
+                   MB_OK | MB_ICONWARNING);
+        return;
+    }
     accept();
     ShowResultPreview(parentWidget());
 }

@@ -19,8 +19,11 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QString>
+#include <QTimer>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -57,7 +60,7 @@ std::u16string number(const char* prefix, int n) {
 }
 
 // Runs work on a worker while the UI thread's event loop keeps turning without the operator's input (see
-// RunTournamentQuery).
+// RunTournamentQuery), until it has ended.
 void whileEventsTurn(const std::function<void()>& work) {
     QEventLoop loop;
     std::thread worker([&work, &loop] {
@@ -70,6 +73,53 @@ void whileEventsTurn(const std::function<void()>& work) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     QApplication::restoreOverrideCursor();
     worker.join();
+}
+
+// The worker of the UI thread's queries. Made once and never destroyed: one left behind by a server that
+// stopped answering may outlive everything else.
+struct QueryWorker {
+    std::thread thread;
+    std::atomic<bool> running{false};
+};
+
+QueryWorker& Query() {
+    static auto* worker = new QueryWorker;
+    return *worker;
+}
+
+// True when no query runs; a worker left behind that has ended since is joined.
+bool QueryWorkerFree() {
+    QueryWorker& worker = Query();
+    if (worker.running.load())
+        return false;
+    if (worker.thread.joinable())
+        worker.thread.join();
+    return true;
+}
+
+// Waits while the UI thread's event loop turns without the operator's input, until ended() or waitMs have
+// passed. The worker is looked at every few milliseconds instead of being asked to wake the loop: it may
+// end long after this wait and its loop are gone.
+bool waitWhileEventsTurn(const std::function<bool()>& ended, int waitMs) {
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (ended())
+            loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    look.start(5);
+    deadline.start(waitMs);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    {
+        const platform::ModalLoop held;
+        if (!ended())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    QApplication::restoreOverrideCursor();
+    return ended();
 }
 
 // A final write waited for as a query is: the clock, the devices and the screens go on meanwhile.
@@ -135,38 +185,68 @@ std::u16string TournamentCloseWarning() {
 
 bool OpenTournamentDb(const std::string& connectionText) {
     CloseTournamentDb();
+    if (TournamentWorkLeftBehind()) {
+        DebugPrintf(
+            "tournament database: an earlier query or write still waits for the server; not connected");
+        return false;
+    }
     CAdoObject& db = theApp.m_dbTournament;
     db.SetTimeouts(kTournamentConnectSeconds, kTournamentStatementSeconds);
-    bool opened = false;
-    RunTournamentQuery([&](CAdoObject& connection) { opened = connection.Open(connectionText.c_str()); });
-    if (!opened) {
-        db.Close();
+    auto opened = std::make_shared<std::atomic<bool>>(false);
+    const bool answered =
+        RunTournamentQuery([opened, connectionText](
+                               CAdoObject& connection) { *opened = connection.Open(connectionText.c_str()); },
+                           kTournamentConnectWaitMs);
+    if (!answered || !*opened) {
+        if (answered)
+            db.Close();
         return false;
     }
     StartWriter(connectionText);
     return true;
 }
 
-bool RunTournamentQuery(const std::function<void(CAdoObject&)>& job) {
+bool RunTournamentQuery(std::function<void(CAdoObject&)> job, int waitMs) {
     static bool busy = false;
     if (busy) {
         DebugPrintf("tournament database: a query is under way; this one is not run");
         return false;
     }
+    if (!QueryWorkerFree()) {
+        DebugPrintf("tournament database: an earlier query still waits for the server; this one is not run");
+        return false;
+    }
     busy = true;
-    whileEventsTurn([&job] { job(theApp.m_dbTournament); });
+    QueryWorker& worker = Query();
+    worker.running = true;
+    worker.thread = std::thread([job = std::move(job), &worker] {
+        job(theApp.m_dbTournament);
+        worker.running = false;
+    });
+    const bool ended = waitWhileEventsTurn([&worker] { return !worker.running.load(); }, waitMs);
+    if (ended)
+        worker.thread.join();
+    else
+        DebugPrintf("tournament database: no answer within %d ms; the query is left to end on its own",
+                    waitMs);
     busy = false;
-    return true;
+    return ended;
 }
 
 void CloseTournamentDb() {
     // The worker writes on while the server takes what waits, and the statement under way may wait for a
     // server that does not answer: its end is waited for as a query is, so the clock, the devices and the
-    // screens go on meanwhile.
+    // screens go on meanwhile, and for a bounded time.
     TournamentWriter& writer = TheTournamentWriter();
-    if (writer.BeginStop())
-        whileEventsTurn([&writer] { writer.Stop(); });
-    theApp.m_dbTournament.Close();
+    if (!writer.LeftBehind() && writer.BeginStop())
+        whileEventsTurn([&writer] { writer.Stop(kTournamentCloseWaitMs); });
+    // A query left behind still uses the connection; it stays open until that query has ended.
+    if (QueryWorkerFree())
+        theApp.m_dbTournament.Close();
+}
+
+bool TournamentWorkLeftBehind() {
+    return !QueryWorkerFree() || TheTournamentWriter().LeftBehind();
 }
 
 bool WriteWithRetry(const TournamentStatement& statement, int n) {
@@ -220,7 +300,8 @@ void CMainWnd::ConnectTournamentDb() {
         return;
     md->bOvrConnected = 0;
     if (!OpenTournamentDb(TournamentConnectionText(ReadTournamentServerSettings()))) {
-        DebugPrintf("tournament database: %s", theApp.m_dbTournament.lastError().c_str());
+        if (QueryWorkerFree())
+            DebugPrintf("tournament database: %s", theApp.m_dbTournament.lastError().c_str());
         MessageBox(GetSafeHwnd(), u"DB Connection Error!", kInformation, MB_OK | MB_ICONINFORMATION);
         return;
     }

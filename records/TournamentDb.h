@@ -13,6 +13,12 @@ constexpr int kTournamentStatementSeconds = 10;
 // thread's event loop turns meanwhile, without the operator's input, as for RunTournamentQuery.
 constexpr int kTournamentFinalWaitMs =
     (kTournamentConnectSeconds + kTournamentStatementSeconds) * 1000 + 2000;
+// How long a look-up (RunTournamentQuery) and a connect are waited for. A server frozen in the middle of a
+// statement never enforces the statement time-out, so these bounds are the UI thread's own.
+constexpr int kTournamentQueryWaitMs = 3000;
+constexpr int kTournamentConnectWaitMs = kTournamentConnectSeconds * 1000;
+// How long a close waits for the writer to hand what waits to the server before it keeps the rest on disk.
+constexpr int kTournamentCloseWaitMs = 5000;
 
 // The five [RMSSetting] keys and the ODBC driver to reach the server with.
 struct TournamentServerSettings {
@@ -26,21 +32,30 @@ TournamentServerSettings ReadTournamentServerSettings();
 std::string TournamentConnectionText(const TournamentServerSettings& settings);
 
 // Connects the UI thread's connection (theApp.m_dbTournament; through RunTournamentQuery) and starts the
-// writer on its own connection. False (both closed) when the server cannot be reached.
+// writer on its own connection. False (both closed) when the server cannot be reached within
+// kTournamentConnectWaitMs, or while an earlier query or writer still waits for a server that stopped
+// answering.
 bool OpenTournamentDb(const std::string& connectionText);
 
 class CAdoObject;
 // Runs job with the UI thread's connection (theApp.m_dbTournament) on a worker while the UI thread's event
 // loop keeps turning: timers, the devices' messages and painting go on, so however long the server takes the
-// round clock and scoring do not stop. The operator's input waits until the job has ended (a busy cursor
-// shows), so nothing the operator does can close the dialog or start another query meanwhile. The job touches
-// nothing but the connection and values of its own. UI thread. False, the job not run, while another job
-// runs.
-bool RunTournamentQuery(const std::function<void(CAdoObject&)>& job);
-// Closes both connections. The writer first writes what waits while the server takes it; the rest is kept
-// (TournamentWriteStorePath) and sent after the next connect or start. The writer's end is waited for with
-// the UI thread's event loop turning, as for RunTournamentQuery. UI thread.
+// round clock and scoring do not stop. The operator's input waits until the job has ended or waitMs have
+// passed (a busy cursor shows), so nothing the operator does can close the dialog or start another query
+// meanwhile. True when the job ended in time. False, when it did not: the worker is left to end on its own
+// with the connection, and the job may still run after this returns, so it owns everything it writes
+// (captured by value, or shared); also false, the job not run, while another job runs or an earlier one
+// left behind has not ended. UI thread.
+bool RunTournamentQuery(std::function<void(CAdoObject&)> job, int waitMs = kTournamentQueryWaitMs);
+// Closes both connections. The writer first writes what waits while the server takes it, for
+// kTournamentCloseWaitMs at most; the rest is kept (TournamentWriteStorePath) and sent after the next connect
+// or start. The writer's end is waited for with the UI thread's event loop turning, as for
+// RunTournamentQuery. A query or writer that still waits for a server that stopped answering is left to end
+// on its own. UI thread.
 void CloseTournamentDb();
+// Some query or writer still waits for a server that stopped answering: the process may not wait for it at
+// its end (nor run the destructors it still uses).
+bool TournamentWorkLeftBehind();
 
 // The file below the program folder that keeps the writes the server has not taken yet.
 std::string TournamentWriteStorePath();

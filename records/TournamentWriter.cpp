@@ -105,6 +105,8 @@ std::u16string TournamentWriter::Start(const std::string& connectionText, int co
         // Writes a stop left in memory are written to the store again: its save may have failed.
         m_kept = ++m_change - (inMemory && m_stored ? 1 : 0);
         m_stop = false;
+        m_ended = false;
+        m_leftBehind = false;
         m_unreachable = false;
         m_unkept = false;
     }
@@ -127,11 +129,33 @@ bool TournamentWriter::BeginStop() {
     return true;
 }
 
-void TournamentWriter::Stop() {
+bool TournamentWriter::Stop(int waitMs) {
     if (!BeginStop())
-        return;
+        return true;
+    if (waitMs >= 0) {
+        std::unique_lock lock(m_mutex);
+        if (!m_idle.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return m_ended; })) {
+            // A server frozen in the middle of a statement never enforces its time-out: the worker may wait
+            // for ever. What it holds goes to the store now, so the next start sends it; the worker writes
+            // it too if the server wakes first, and a row written twice ends with the same values.
+            const TournamentKeptWrites kept = KeptLocked();
+            const std::string path = m_storePath;
+            m_leftBehind = true;
+            lock.unlock();
+            if (m_keeper.joinable())
+                m_keeper.join(); // it ends at the stop flag
+            const bool saved = !path.empty() && SaveTournamentWrites(path, kept);
+            DebugPrintf("tournament database: the server has not answered for %d ms; %zu write(s) kept %s, "
+                        "the writer is left to end on its own",
+                        waitMs, kept.statements.size(), saved ? ("in " + path).c_str() : "nowhere");
+            lock.lock();
+            m_unkept = !kept.statements.empty() && !saved;
+            return false;
+        }
+    }
     m_thread.join();
-    m_keeper.join();
+    if (m_keeper.joinable())
+        m_keeper.join();
     TournamentKeptWrites kept;
     std::string path;
     {
@@ -160,8 +184,15 @@ void TournamentWriter::Stop() {
             m_queue.clear();
             m_stored = !kept.statements.empty();
         }
+        m_leftBehind = false;
     }
     m_state = State::Stopped;
+    return true;
+}
+
+bool TournamentWriter::LeftBehind() const {
+    std::lock_guard lock(m_mutex);
+    return m_leftBehind && !m_ended;
 }
 
 void TournamentWriter::QueueLocked(Job job) {
@@ -323,6 +354,11 @@ void TournamentWriter::Run(std::string connectionText, int connectSeconds, int s
         }
     }
     db.Close();
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+    }
+    m_idle.notify_all();
 }
 
 void TournamentWriter::Keep() {

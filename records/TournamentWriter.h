@@ -57,8 +57,12 @@ public:
     bool BeginStop();
     // BeginStop, then joins the worker and keeps what still waits in the store file (in memory, for the next
     // Start, when there is no store or it cannot be written). After BeginStop it may be called on another
-    // thread, while the owner's thread goes on.
-    void Stop();
+    // thread, while the owner's thread goes on. With waitMs >= 0 the worker is waited for that long at
+    // most: a worker still in a statement then (a server that stopped answering) is left to end on its own,
+    // and what waits, the statement under way included, is kept in the store file; false then.
+    bool Stop(int waitMs = -1);
+    // A worker a bounded Stop left behind has not ended yet; a Start would wait for it.
+    bool LeftBehind() const;
     bool IsRunning() const { return m_state.load() == State::Running; }
 
     // Queues the statements behind everything queued and returns at once. False when the worker is not
@@ -112,6 +116,8 @@ private:
     std::optional<Job> m_current; // the job under way
     bool m_unreachable = false;   // the last attempt could not reach the server
     bool m_stop = false;
+    bool m_ended = false;       // the worker has left its loop
+    bool m_leftBehind = false;  // a bounded Stop returned before the worker ended
     std::string m_server;       // TournamentServerOf the connection the writes are meant for
     std::string m_storePath;    // "" for none
     std::uint64_t m_change = 0; // counts the changes of what is outstanding

@@ -43,8 +43,14 @@ void Select(QComboBox* combo, const QString& text) {
 
 void CTK_RegDlg::LoadContestList() {
     std::vector<ContestRow> rows;
-    if (!LoadContestRows(theApp.m_dbLocal, rows))
-        DebugPrintf("contest list not read: %s", theApp.m_dbLocal.lastError().c_str());
+    if (!LoadContestRows(theApp.m_dbLocal, rows)) {
+        // A list shown empty would say the court has no contests.
+        if (theApp.m_dbLocal.bOpen)
+            ShowNoticeBox(GetSafeHwnd(), LocalDatabaseReadFailure(theApp.m_dbLocal));
+        else
+            DebugPrintf("contest list not read: %s", theApp.m_dbLocal.lastError().c_str());
+        return;
+    }
     FillContestList(rows);
 }
 
@@ -87,7 +93,7 @@ void CTK_RegDlg::OnContestWriteSettled(LPARAM result) {
     if (LoadContestRows(theApp.m_dbLocal, rows))
         m_list->SetRows(rows);
     else
-        DebugPrintf("contest list not read: %s", theApp.m_dbLocal.lastError().c_str());
+        ShowNoticeBox(GetSafeHwnd(), LocalDatabaseReadFailure(theApp.m_dbLocal));
 }
 
 void CTK_RegDlg::OnRegistration() {

@@ -16,6 +16,7 @@
 
 #include <QPushButton>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,30 +27,46 @@ bool CTK_RegDlg::TournamentMode() const {
 void CTK_RegDlg::LoadTournamentMatch(int which) {
     if (!m_pMatchData)
         return;
-    TTK_MatchInfo info = g_MatchInfoNew;
-    std::string number;
-    std::optional<std::string> refused;
-    bool found = false;
+    // The query's own: it may outlive this call when the server stops answering.
+    struct Selected {
+        TTK_MatchInfo info;
+        std::string number;
+        std::optional<std::string> refused;
+        bool found = false;
+        bool failed = false;
+    };
+    auto selected = std::make_shared<Selected>();
+    selected->info = g_MatchInfoNew;
     const int pssType = m_pMatchData->nPSSType, courtNo = m_pMatchData->nCourtNo;
     const bool team = m_bTeam;
-    if (!RunTournamentQuery([&](CAdoObject& db) {
-            found =
-                TournamentSelection::SelectMatch(db, pssType, courtNo, which, team, info, number, &refused);
-        }))
+    const bool answered = RunTournamentQuery([selected, pssType, courtNo, which, team](CAdoObject& db) {
+        Selected& s = *selected;
+        s.found =
+            TournamentSelection::SelectMatch(db, pssType, courtNo, which, team, s.info, s.number, &s.refused);
+        s.failed = db.lastFailed();
+    });
+    if (!answered || selected->failed) {
+        // The list keeps the match it shows: an empty one would say the court has none.
+        MessageBox(
+            GetSafeHwnd(),
+            u"The tournament database did not answer.\r\nThe match shown is left as it was; please try "
+            u"again.",
+            u"Information", MB_OK | MB_ICONWARNING);
         return;
-    g_MatchInfoNew = info;
-    if (found) {
+    }
+    g_MatchInfoNew = selected->info;
+    if (selected->found) {
         m_pMatchData->aPlayer[0].szNationName[0] = '\0';
         m_pMatchData->aPlayer[1].szNationName[0] = '\0';
     }
-    ShowTournamentMatch(number);
-    if (refused)
+    ShowTournamentMatch(selected->number);
+    if (selected->refused)
         MessageBox(GetSafeHwnd(),
                    QStringLiteral("The tournament database's match number (disp_game_no) is \"%1\", but it "
                                   "must be a whole number of at most %2 digits.\r\nThis match is not "
                                   "shown; please check the match in the results system!")
                        .arg(QString::fromStdString(
-                           ImportText::FirstCharacters(ImportText::Clean(*refused, 259), 24)))
+                           ImportText::FirstCharacters(ImportText::Clean(*selected->refused, 259), 24)))
                        .arg(TournamentSelection::kMatchNumberDigits)
                        .toStdU16String(),
                    u"Information", MB_OK | MB_ICONWARNING);
@@ -73,12 +90,20 @@ namespace {
 // which field the results system holds wrongly.
 LookUp LookUpValue(LookUp (*query)(CAdoObject&, const TTK_MatchInfo&, int&, std::string*), int& value,
                    HWND owner, const char* field, ImportText::Range range) {
-    const TTK_MatchInfo info = g_MatchInfoNew;
-    LookUp result = LookUp::Failed;
-    int found = 0;
-    std::string shown;
-    if (!RunTournamentQuery([&](CAdoObject& db) { result = query(db, info, found, &shown); }))
+    // The look-up's own: it may outlive this call when the server stops answering.
+    struct Answer {
+        LookUp result = LookUp::Failed;
+        int found = 0;
+        std::string shown;
+    };
+    auto answer = std::make_shared<Answer>();
+    if (!RunTournamentQuery([answer, query, info = g_MatchInfoNew](CAdoObject& db) {
+            answer->result = query(db, info, answer->found, &answer->shown);
+        }))
         return LookUp::Failed;
+    const LookUp result = answer->result;
+    const int found = answer->found;
+    const std::string& shown = answer->shown;
     if (result == LookUp::Found)
         value = found;
     if (result == LookUp::Refused)

@@ -23,6 +23,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -121,11 +122,101 @@ TEST_F(StartupTest, SecondStartIsRefusedAndLeavesTheFirstAlone) {
     EXPECT_TRUE(first.acquired());
 }
 
-TEST_F(StartupTest, MissingDatabaseEndsStartUpWithOledbError) {
+// A database file in the older rollback-journal mode, with a match in it.
+void MakeRollbackJournalDatabase(const std::string& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=DELETE; CREATE TABLE GAMET (keyvalue TEXT);"
+                           "INSERT INTO GAMET VALUES ('202405060900')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// A local database the start cannot open ends it with the box that names the file and the reason.
+TEST_F(StartupTest, ADatabaseThatCannotBeOpenedEndsTheStartNamingTheFileAndTheReason) {
+    const std::string path = home.file("Vevuvurer.edi");
+    sqlite3* other = nullptr;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", [] {}, "it does not exist"},
+        {"not a database", [&] { home.write("Vevuvurer.edi", "Court 3 results, typed by hand\n"); },
+         "it is not a database"},
+        {"held by another program",
+         [&] {
+             MakeRollbackJournalDatabase(path);
+             ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+         },
+         "another program holds it locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QString::fromStdString(path));
+        c.make();
+        ScriptedPrompter told;
+        CVeziruduzApp app;
+        EXPECT_EQ(app.InitInstance(), FALSE);
+        EXPECT_EQ(told.texts(), std::vector<std::string>{"OLEDB Error\r\n" + path + "\r\n" + c.reason});
+        EXPECT_EQ(app.mainWindow(), nullptr);
+        EXPECT_EQ(app.m_dbLocal.bOpen, 0);
+        app.ExitInstance();
+        sqlite3_close(other);
+        other = nullptr;
+    }
+}
+
+// The same on a disk of its own: a folder that cannot be written, and a full disk on which the file cannot
+// be switched to WAL.
+TEST_F(StartupTest, ADatabaseOnAReadOnlyOrFullDiskEndsTheStartNamingTheFileAndTheReason) {
+    struct Case {
+        const char* name;
+        bool readOnly;
+        const char* reason;
+    };
+    const Case cases[] = {{"read-only", true, "it is read-only"}, {"full disk", false, "the disk is full"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallDisk disk("1m");
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.skipReason();
+        setenv("BELVANTA_HOME", disk.path().c_str(), 1);
+        const std::string path = disk.path() + "Vevuvurer.edi";
+        MakeRollbackJournalDatabase(path);
+        ASSERT_TRUE(c.readOnly ? disk.MakeReadOnly() : disk.Fill());
+        ScriptedPrompter told;
+        CVeziruduzApp app;
+        EXPECT_EQ(app.InitInstance(), FALSE);
+        EXPECT_EQ(told.texts(), std::vector<std::string>{"OLEDB Error\r\n" + path + "\r\n" + c.reason});
+        EXPECT_EQ(app.mainWindow(), nullptr);
+        app.ExitInstance();
+    }
+}
+
+// A database file in the older rollback-journal mode is switched to WAL at the start, its rows kept, so a
+// writer of another program never holds the operator's reads.
+TEST_F(StartupTest, ARollbackJournalDatabaseIsSwitchedToWalAtTheStart) {
+    const std::string path = home.file("Vevuvurer.edi");
+    MakeRollbackJournalDatabase(path);
     CVeziruduzApp app;
-    EXPECT_EQ(app.InitInstance(), FALSE);
-    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"OLEDB Error"});
-    EXPECT_EQ(app.mainWindow(), nullptr);
+    ASSERT_EQ(app.InitInstance(), TRUE) << ::testing::PrintToString(prompter.texts());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO GAMET VALUES ('202405061000')", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    app.m_dbLocal.Select("SELECT keyvalue FROM GAMET");
+    EXPECT_FALSE(app.m_dbLocal.lastFailed()) << app.m_dbLocal.lastError();
+    ASSERT_EQ(app.m_dbLocal.nRows, 1);
+    EXPECT_EQ(app.m_dbLocal.cell(0, 0).asText(), "202405060900");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(app.ExitInstance(), 0);
 }
 
 // The tables of a local database, by a connection of its own.
@@ -167,8 +258,8 @@ TEST_F(StartupTest, AnEmptyDatabaseGetsItsTablesAndTheProgramWritesIntoThem) {
     }
 }
 
-// An empty database on a full disk cannot get its tables: the start says so, with the file's place, and
-// ends.
+// An empty database on a full disk cannot be switched to WAL nor get its tables: the start says so, with
+// the file's place, and ends.
 TEST_F(StartupTest, ADatabaseWhoseTablesCannotBeMadeEndsTheStartSayingWhere) {
     SmallDisk disk("1m");
     if (!disk.mounted())
@@ -182,9 +273,7 @@ TEST_F(StartupTest, ADatabaseWhoseTablesCannotBeMadeEndsTheStartSayingWhere) {
     EXPECT_EQ(app.InitInstance(), FALSE);
     const std::vector<std::string> texts = prompter.texts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].rfind("The local database cannot be used:\r\n" + disk.path() + "Vevuvurer.edi\r\n", 0),
-              0u)
-        << texts[0];
+    EXPECT_NE(texts[0].find("\r\n" + disk.path() + "Vevuvurer.edi\r\n"), std::string::npos) << texts[0];
     EXPECT_NE(texts[0].find("full"), std::string::npos) << texts[0];
     EXPECT_EQ(app.mainWindow(), nullptr);
     EXPECT_EQ(app.m_dbLocal.bOpen, 0);

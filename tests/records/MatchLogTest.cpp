@@ -745,6 +745,45 @@ TEST_F(MatchLogTest, AClockStopIsLoggedAsAStop) {
     view.m_bLogOpen = FALSE;
 }
 
+// Every step of the operator's clock that writes an event line names the step it was: the injury
+// time-out is a pause for Kye-shi, not a point, and each resume says what it resumes.
+TEST_F(MatchLogTest, EachClockStepIsLoggedAsWhatItIs) {
+    struct Case {
+        const char* step;
+        int stateBefore;
+        void (*press)(CMainWnd&);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"stop", 4, [](CMainWnd& v) { v.OnClickedStop(); }, "Stop round 2"},
+        {"stop all", 4, [](CMainWnd& v) { v.StopAll(); }, "Stop round 2"},
+        {"Kye-Shi in the round", 4, [](CMainWnd& v) { v.OnClickedKyeShi(); }, "Kye-shi match pause"},
+        {"Kye-Shi while stopped", 8, [](CMainWnd& v) { v.OnClickedKyeShi(); }, "Kye-shi match pause"},
+        {"resume after Kye-Shi", 9, [](CMainWnd& v) { v.OnClickedStart(); }, "Kye-shi match resume"},
+        {"resume after a stop", 8, [](CMainWnd& v) { v.OnClickedStart(); }, "Match resume"},
+        {"pause between rounds", 5, [](CMainWnd& v) { v.PauseRest(); }, "Time out"},
+    };
+    CMainWnd view;
+    view.SetupControls();
+    ASSERT_EQ(OpenMatchLog(u"steps.xls"), 1);
+    view.m_bLogOpen = TRUE;
+    int row = MatchLog::kFirstEventRow;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        md->nCurRound = 2;
+        md->nGameState = c.stateBefore;
+        view.m_nShownSeconds = 83;
+        view.m_strClockText = u"1:23";
+        c.press(view);
+        ExcelBook* book = MatchLog::OpenBook();
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(Text(*book, MatchLog::kEventSheet, row, 2), c.logged);
+        EXPECT_EQ(Text(*book, MatchLog::kEventSheet, row, 3), "1:23");
+        ++row;
+    }
+    view.m_bLogOpen = FALSE;
+}
+
 // Each request for a video replay is logged as what it is, for the side that asks; a request without a
 // quota left is refused and logs nothing.
 TEST_F(MatchLogTest, AVideoReplayRequestIsLoggedAsTheRequestOfItsSide) {

@@ -35,6 +35,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -329,6 +330,62 @@ TEST_F(ResultDialogs, PrintLoadsTheFilteredEventsAndPreviewsThem) {
         EXPECT_EQ(g_pMatchData->bCloseNoAsk, 0); // a later close mid-match asks again
         EXPECT_EQ(sheet.result(), QDialog::Accepted);
     }
+}
+
+// A database in the older rollback-journal mode that another program held when the program opened it (so
+// it kept its mode) and then locks whole: opening a match's sheet and printing it each wait a moment, then
+// tell the operator the file and the reason; no sheet opens empty and nothing is printed without its events.
+TEST_F(ResultDialogs, ASheetAndItsPrintWhileAnotherProgramLocksTheDatabaseTellTheOperator) {
+    // The result browser's own way to the sheet, which the test's browser records instead.
+    class RealBrowser : public CTK_ResViewDlg {
+    public:
+        void Open(const std::u16string& key) { CTK_ResViewDlg::OpenResultSheet(key, u"007", u"1"); }
+    };
+    const std::string path = home.file("Vevuvurer.edi");
+    TheEventLogWriter().Stop();
+    theApp.m_dbLocal.Close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE; BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(OpenLocalDatabase(theApp.m_dbLocal, home.path(), {"Microsoft.Jet.OLEDB.4.0"}));
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    RealBrowser browser;
+    CTK_ResDlg sheet;
+    sheet.SetMatch(u"1", u"007", u"K07");
+    ASSERT_TRUE(sheet.OnInitDialog());
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const std::string told =
+        "The local database could not be read:\r\n" + path +
+        "\r\nanother program holds it locked\r\nWhat the window shows is left as it was; "
+        "please try again.";
+    int previews = 0;
+    const PreviewRunner previous = SetPreviewRunner([&](QPrintPreviewDialog& preview) {
+        ++previews;
+        preview.reject();
+    });
+    struct Step {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Step steps[] = {
+        {"the match's sheet", [&] { browser.Open(u"K07"); }},
+        {"Print", [&] { sheet.OnPrint(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::size_t before = prompter.texts().size();
+        step.press();
+        ASSERT_EQ(prompter.texts().size(), before + 1);
+        EXPECT_EQ(prompter.texts().back(), told);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no sheet shown empty";
+    }
+    SetPreviewRunner(previous);
+    EXPECT_EQ(previews, 0) << "nothing printed without its events";
+    EXPECT_NE(sheet.result(), QDialog::Accepted) << "the sheet stays for another try";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 TEST_F(ResultDialogs, CloseWithoutAskingIsClearedWhenThePreviewFails) {

@@ -4,13 +4,16 @@
 // comes back and every row ends with the values of the match, also when the program was closed and started
 // again meanwhile. Skipped with the reason where no PostgreSQL server can be started.
 #include "app/AdoObject.h"
+#include "app/AppGlobals.h"
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/MatchInfo.h"
 #include "match/FlowNotices.h"
 #include "match/WinSelDlg.h"
+#include "platform/ProfileFile.h"
 #include "records/MatchRecords.h"
 #include "records/TournamentDb.h"
+#include "records/TournamentStatements.h"
 #include "records/TournamentWriteStore.h"
 #include "records/TournamentWriter.h"
 #include "tests/platform/EventPump.h"
@@ -22,11 +25,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -313,6 +320,144 @@ TEST_F(TournamentOutageTest, AHungServersWaitingWritesShowAtOnce) {
     view->ShowTournamentBacklog();
     EXPECT_FALSE(NoticeShown());
     EXPECT_TRUE(pumpUntil([] { return !QFile::exists(QString::fromStdString(TournamentWriteStorePath())); }));
+}
+
+// A server frozen in the middle of a write while the court closes the results connection: the close comes
+// back after its bound, the screen turning meanwhile, with the write kept on the disk; connecting again is
+// refused while the writer still waits; when the server wakes, the writer left behind writes the row and
+// ends.
+TEST_F(TournamentOutageTest, AServerFrozenInAWriteNeverHoldsTheCloseAndTheWriteIsKept) {
+    WriteTournamentServerSettings(server);
+    ASSERT_TRUE(OpenTournamentDb(TournamentConnectionText(ReadTournamentServerSettings())));
+    md->nCurRound = 1;
+    SetTournamentMatchPlaying();
+    ASSERT_TRUE(TheTournamentWriter().WaitIdle(30'000));
+
+    ASSERT_TRUE(Server("pause"));
+    md->aSide[1].nScore = md->aSide[1].nRoundScore[0] = 6;
+    UpdateTournamentScore(1);
+    ASSERT_TRUE(pumpUntil([] { return TheTournamentWriter().Pending().held; }, std::chrono::seconds(60)));
+    bool turned = false;
+    QTimer::singleShot(50, [&] { turned = true; });
+    CloseTournamentDb();
+    EXPECT_TRUE(turned) << "the screen went on while the writer was waited for";
+    EXPECT_TRUE(TournamentWorkLeftBehind());
+    TournamentKeptWrites kept;
+    ASSERT_TRUE(ReadTournamentWrites(TournamentWriteStorePath(), kept));
+    ASSERT_EQ(kept.statements.size(), 1u);
+    EXPECT_NE(kept.statements[0].sql.find("dukjum"), std::string::npos) << kept.statements[0].sql;
+
+    // One step off: the operator connects again while the writer still waits for the frozen server.
+    prompter.answer(IDYES);
+    view->ConnectTournamentDb();
+    EXPECT_EQ(prompter.texts(),
+              (Texts{"Are you sure to connect to the OVR system?", "DB Connection Error!"}));
+    EXPECT_EQ(md->bOvrConnected, 0);
+
+    ASSERT_TRUE(Server("resume"));
+    ASSERT_TRUE(pumpUntil([] { return !TournamentWorkLeftBehind(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(Row("SELECT dukjum, dukjum1 FROM tkdgerursltd WHERE br_gubun = 'R'"), (Texts{"6", "6"}));
+    TheTournamentWriter().Stop();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(TournamentWriteStorePath()))) << "nothing waits";
+}
+
+// The program itself, told by the system to end (SIGTERM) while its writer is in the middle of a statement
+// on a server that then freezes: it ends all the same, the write kept on the disk, and a start right after
+// is not refused as a second instance.
+TEST_F(TournamentOutageTest, TheProgramEndsWhileAFrozenServerHoldsItsWriterAndStartsAgain) {
+    QTemporaryDir court;
+    ASSERT_TRUE(court.isValid());
+    const QString home = court.path() + QStringLiteral("/home/");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("bash"),
+                                {QStringLiteral(BELVANTA_SOURCE_DIR "/scripts/prepare-home"), home}),
+              0);
+    // Its Rule.ini names this server, and a killed run left a write for it.
+    const std::u16string appDir = g_strAppDir;
+    g_strAppDir = home.toStdU16String();
+    WriteTournamentServerSettings(server);
+    ASSERT_TRUE(platform::flushProfileWrites(10'000));
+    const std::string connection = TournamentConnectionText(ReadTournamentServerSettings());
+    g_strAppDir = appDir;
+    const std::string store = home.toStdString() + "TournamentWrites.queue";
+    ASSERT_TRUE(
+        SaveTournamentWrites(store, {TournamentServerOf(connection),
+                                     {MatchStatusStatement("2", CurrentTournamentCodes(g_MatchInfoCur))}}));
+
+    // Another session holds the match table, so the program's write waits inside the server.
+    auto locker = std::make_shared<CAdoObject>();
+    locker->SetTimeouts(10, 120);
+    ASSERT_TRUE(locker->Open(server.c_str())) << locker->lastError();
+    std::thread hold([locker] {
+        locker->Execute(
+            "DO $$ BEGIN LOCK TABLE tkdgerursltm IN ACCESS EXCLUSIVE MODE; PERFORM pg_sleep(20); END $$");
+    });
+    const auto count = [&](const char* sql) {
+        db.Select("%s", sql);
+        return db.nRows == 1 && db.cell(0, 0).isInteger() ? db.cell(0, 0).asInt64() : -1;
+    };
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return count("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE "
+                         "c.relname = 'tkdgerursltm' AND l.mode = 'AccessExclusiveLock' AND l.granted") == 1;
+        },
+        std::chrono::seconds(60)));
+
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("BELVANTA_HOME"), home);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("BELVANTA_RECEIVER"),
+                       QStringLiteral("/nonexistent/belvanta-test-receiver"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(BELVANTA_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted(60'000));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return count("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "
+                         "query LIKE 'update tkdgerursltm%'") == 1;
+        },
+        std::chrono::seconds(60)))
+        << program.readAll().toStdString();
+    db.Close(); // the test's own connection would wait on the frozen server too
+    ASSERT_TRUE(Server("pause"));
+
+    program.terminate();
+    const bool ended = program.waitForFinished(120'000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(60'000);
+    }
+    EXPECT_TRUE(ended) << "the program's end waited for the frozen server";
+    TournamentKeptWrites kept;
+    ASSERT_TRUE(ReadTournamentWrites(store, kept));
+    EXPECT_EQ(kept.statements.size(), 1u) << "the write under way is kept for the next start";
+
+    QProcess again;
+    again.setProcessEnvironment(environment);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(QStringLiteral(BELVANTA_PROGRAM), {});
+    ASSERT_TRUE(again.waitForStarted(60'000));
+    std::string output;
+    const bool started = pumpUntil(
+        [&] {
+            again.waitForReadyRead(100);
+            output += again.readAll().toStdString();
+            return output.find("write(s) of an earlier run wait to be sent") != std::string::npos ||
+                   again.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(60));
+    EXPECT_TRUE(started && again.state() == QProcess::Running) << output;
+    EXPECT_EQ(output.find("This program has already started."), std::string::npos) << output;
+    again.terminate();
+    if (!again.waitForFinished(120'000)) {
+        again.kill();
+        again.waitForFinished(60'000);
+    }
+    ASSERT_TRUE(Server("resume"));
+    hold.join();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/TickSource.h"
 #include "platform/WindowMessages.h"
 #include "records/EventLogWriter.h"
+#include "records/ResultBrowserDlg.h"
 #include "registration/ContestList.h"
 #include "registration/RegDlgHandle.h"
 #include "tests/platform/EventPump.h"
@@ -252,6 +253,114 @@ TEST_F(RegDlgTest, ASaveWhileAnotherProgramHoldsTheDatabaseLeavesTheDialogAnswer
     EXPECT_FALSE(List()->IsPending(0));
     EXPECT_EQ(List()->item(0, 4)->text(), "LEE");
     EXPECT_EQ(prompter.texts().size(), 1u);
+}
+
+// A local database in the older rollback-journal mode, held by another program while the operator opens
+// Registration, Result View and searches. Switched to WAL when the program opens it, the other program's
+// write holds none of these reads. Held already when the program opened it (so it kept its mode), each read
+// waits a moment for the lock, then the operator is told the file and the reason, and what the window
+// showed stays.
+TEST_F(RegDlgTest, AnotherProgramHoldingTheLocalDatabaseNeverHoldsTheOperatorsLookUps) {
+    const std::string path = home.file("Vevuvurer.edi");
+    theApp.m_dbLocal.Close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "INSERT INTO PLAYER(FNo, CName) VALUES('001', 'KIM');"
+                           "INSERT INTO GAMET(roomno, gameno, gtime, keyvalue, cname, hname) VALUES"
+                           " ('1', '007', '2024-05-06 09:00:00', 'K07', 'KIM', 'LEE')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // The file's mode as a program that opens it now finds it.
+    const auto journalMode = [&] {
+        std::string mode;
+        sqlite3* fresh = nullptr;
+        sqlite3_open(path.c_str(), &fresh);
+        sqlite3_exec(
+            fresh, "PRAGMA journal_mode",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0];
+                return 0;
+            },
+            &mode, nullptr);
+        sqlite3_close(fresh);
+        return mode;
+    };
+    const std::string told =
+        "The local database could not be read:\r\n" + path +
+        "\r\nanother program holds it locked\r\nWhat the window shows is left as it was; "
+        "please try again.";
+    struct Case {
+        const char* when;
+        bool heldAtOpen;
+        const char* mode;
+    };
+    const Case cases[] = {{"free when opened", false, "wal"}, {"held when opened", true, "delete"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        TheEventLogWriter().Stop();
+        theApp.m_dbLocal.Close();
+        ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+        // Held when opened: another program's write under way, which keeps the file from being switched.
+        const char* heldAtOpen = c.heldAtOpen ? "BEGIN IMMEDIATE" : "";
+        ASSERT_EQ(sqlite3_exec(other, heldAtOpen, nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_TRUE(OpenLocalDatabase(theApp.m_dbLocal, home.path(), {"Microsoft.Jet.OLEDB.4.0"}))
+            << theApp.m_dbLocal.lastError();
+        ASSERT_EQ(sqlite3_exec(other, c.heldAtOpen ? "ROLLBACK" : "", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(journalMode(), c.mode);
+
+        CTK_ResViewDlg results;
+        ASSERT_EQ(results.List()->rowCount(), 1);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO PLAYER(FNo, CName) VALUES('002', 'LEE')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const std::size_t before = prompter.texts().size();
+        struct Step {
+            const char* name;
+            std::function<int()> rowsShown;
+        };
+        const Step steps[] = {
+            {"Registration",
+             [&] {
+                 Open();
+                 return List()->rowCount();
+             }},
+            {"Result View",
+             [&] {
+                 CTK_ResViewDlg another;
+                 return another.List()->rowCount();
+             }},
+            {"Search",
+             [&] {
+                 results.OnSearch();
+                 return results.List()->rowCount();
+             }},
+            {"Latest",
+             [&] {
+                 results.LoadLatest();
+                 return results.List()->rowCount();
+             }},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            const std::size_t shown = prompter.texts().size();
+            const int rows = step.rowsShown();
+            if (c.heldAtOpen) {
+                ASSERT_EQ(prompter.texts().size(), shown + 1);
+                EXPECT_EQ(prompter.texts().back(), told);
+                EXPECT_EQ(rows,
+                          std::string(step.name) == "Search" || std::string(step.name) == "Latest" ? 1 : 0)
+                    << "what the window showed stays";
+            } else {
+                EXPECT_EQ(prompter.texts().size(), shown) << ::testing::PrintToString(prompter.texts());
+                EXPECT_EQ(rows, 1) << "the rows committed before the other program's write";
+            }
+            delete dialog.data();
+        }
+        EXPECT_EQ(prompter.texts().size(), before + (c.heldAtOpen ? 4u : 0u));
+        ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(other);
 }
 
 TEST_F(RegDlgTest, ProtectorPairingRequestReplyAndRelease) {

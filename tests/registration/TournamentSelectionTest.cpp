@@ -18,17 +18,21 @@
 #include "records/TournamentStatements.h"
 #include "registration/ContestList.h"
 #include "registration/RegDlgHandle.h"
+#include "tests/platform/EventPump.h"
 #include "tests/support/TestCourt.h"
 #include "tests/support/TournamentServer.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +100,10 @@ protected:
         if (server.empty())
             GTEST_SKIP() << "no PostgreSQL test server: " << reason;
         ASSERT_EQ(HoldTournamentServer(fixture, server), "");
+        Prepare();
+    }
+    // The fixture's rows on the server, the court connected to it, and its match record.
+    void Prepare() {
         for (const char* sql : kFixture)
             ASSERT_TRUE(fixture.Execute("%s", sql)) << fixture.lastError();
         ASSERT_TRUE(OpenTournamentDb(server));
@@ -621,6 +629,115 @@ TEST_F(TournamentSelectionTest, TheTeamDialogReconnectsAfterAsking) {
     EXPECT_EQ(prompter.texts(),
               (Texts{"DB 서버에 재접속 하시겠습니까?", "DB 서버에 재접속 하시겠습니까?", "DB 연결 성공",
                      "DB 서버에 재접속 하시겠습니까?", "DB Connection Error"}));
+}
+
+} // namespace
+
+namespace {
+
+// The court's results server frozen (every process of a server of the test's own stopped with SIGSTOP) while
+// the operator works: a frozen server never enforces the statement time-out, so only the court's own bound
+// ends the wait.
+class FrozenServerTest : public TournamentSelectionTest {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!RunTestPostgres("start", own.path(), &server, &why))
+            GTEST_SKIP() << "no PostgreSQL server of the test's own: " << why;
+        ASSERT_TRUE(fixture.Open(server.c_str())) << fixture.lastError();
+        Prepare();
+    }
+    void TearDown() override {
+        if (!server.empty()) {
+            RunTestPostgres("resume", own.path()); // a frozen server would not stop
+            EXPECT_TRUE(pumpUntil([] { return !TournamentWorkLeftBehind(); }, std::chrono::seconds(60)));
+        }
+        TournamentSelectionTest::TearDown();
+        if (!server.empty())
+            RunTestPostgres("stop", own.path());
+    }
+
+    void Click(int id) { qobject_cast<QAbstractButton*>(dialog->GetDlgItem(id))->click(); }
+
+    QTemporaryDir own;
+};
+
+// Each of the operator's look-ups with the server frozen comes back, the screen turning meanwhile, says the
+// database did not answer and leaves the match shown; the next look-up after the server wakes finds it again.
+TEST_F(FrozenServerTest, EveryLookUpComesBackAndTellsTheOperator) {
+    const std::string notAnswered =
+        "The tournament database did not answer.\r\nThe match shown is left as it was; please try again.";
+    const std::string notAnsweredForTheMatch =
+        "The tournament database did not answer for this match.\r\nThe video-replay quota and the power "
+        "levels of this court are used; please check them.";
+    struct Case {
+        const char* press;
+        std::function<void()> step;
+        std::vector<std::string> told;
+        const char* shown; // the list's match number afterwards ("" for no row)
+    };
+    const Case cases[] = {
+        {"Registration opens",
+         [this] {
+             delete dialog.data();
+             dialog = new CTK_RegDlg;
+         },
+         {notAnswered},
+         ""},
+        {"Load OVR Match", [this] { Click(1290); }, {notAnswered}, "7[Next]"},
+        {"Playing Game",
+         [this] {
+             prompter.answer(IDYES);
+             Click(1402);
+         },
+         {"Do you want load playing game?", notAnswered},
+         "7[Next]"},
+        {"loading the row",
+         [this] {
+             List()->selectRow(0);
+             dialog->OnContestListDblClk();
+         },
+         {notAnsweredForTheMatch},
+         "7[Next]"},
+        {"the team dialog's reconnect",
+         [this] {
+             prompter.answer(IDYES);
+             static_cast<CTK_RegDlg_Team*>(dialog.data())->OnDbReconnect();
+         },
+         {"DB 서버에 재접속 하시겠습니까?", "DB Connection Error"},
+         "5[Next]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        // The team dialog reconnects; the other steps are the single dialog's.
+        if (std::string(c.press) == "the team dialog's reconnect") {
+            WriteTournamentServerSettings(server);
+            delete dialog.data();
+            dialog = new CTK_RegDlg_Team;
+        }
+        if (!dialog)
+            dialog = new CTK_RegDlg;
+        ASSERT_EQ(List()->rowCount(), 1);
+        md->nGameState = 0;
+        ASSERT_TRUE(RunTestPostgres("pause", own.path()));
+        const std::size_t before = prompter.texts().size();
+        bool turned = false;
+        QTimer::singleShot(50, [&] { turned = true; });
+        c.step();
+        EXPECT_TRUE(turned) << "the screen went on while the server was waited for";
+        const Texts texts = prompter.texts();
+        EXPECT_EQ(Texts(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()), c.told);
+        EXPECT_EQ(List()->rowCount() ? ListRow()[1] : "", c.shown);
+
+        // The server wakes: the query left waiting ends on its own, and the next look-up finds the match.
+        ASSERT_TRUE(RunTestPostgres("resume", own.path()));
+        ASSERT_TRUE(pumpUntil([] { return !TournamentWorkLeftBehind(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(theApp.m_dbTournament.bOpen || OpenTournamentDb(server));
+        dialog->LoadTournamentMatch(1);
+        EXPECT_EQ(List()->rowCount(), 1);
+        EXPECT_EQ(prompter.texts().size(), texts.size()) << ::testing::PrintToString(prompter.texts());
+        delete dialog.data();
+    }
 }
 
 } // namespace

@@ -40,3 +40,7 @@ bool SmallDisk::Fill() {
 bool SmallDisk::Free() {
     return QFile::remove(QString::fromStdString(path() + "filler"));
 }
+
+bool SmallDisk::MakeReadOnly() {
+    return m_mounted && QProcess::execute("mount", {"-o", "remount,ro", m_dir.path()}) == 0;
+}

@@ -22,6 +22,8 @@ public:
     bool Fill();
     // Removes the filler: the disk has room again.
     bool Free();
+    // Mounts the disk again read-only, as a write-protected medium is.
+    bool MakeReadOnly();
 
 private:
     QTemporaryDir m_dir;

@@ -8,6 +8,7 @@
 #include "app/MatchData.h"
 #include "app/MatchInfo.h"
 
+#include <QProcess>
 #include <QString>
 
 #include <cstdlib>
@@ -63,4 +64,20 @@ inline void SetTournamentMatchOfCourtThree(MatchData& md) {
     md.nCourtNo = 3;
     md.nRound = 3;
     md.nOvrSupplier = 3;
+}
+
+// Runs scripts/test-postgres with the action (start, stop, kill, restart, pause, resume) on a server of the
+// test's own in folder; the script's output goes to out, its complaint to why. True when it succeeded.
+inline bool RunTestPostgres(const char* action, const QString& folder, std::string* out = nullptr,
+                            std::string* why = nullptr) {
+    QProcess script;
+    script.start(QStringLiteral("bash"), {QStringLiteral(BELVANTA_SOURCE_DIR "/scripts/test-postgres"),
+                                          QString::fromLatin1(action), folder});
+    const bool done = script.waitForFinished(180'000) && script.exitStatus() == QProcess::NormalExit &&
+                      script.exitCode() == 0;
+    if (out)
+        *out = script.readAllStandardOutput().trimmed().toStdString();
+    if (why)
+        *why = script.readAllStandardError().trimmed().toStdString();
+    return done;
 }
