@@ -5,6 +5,7 @@
 #include "app/AppGlobals.h"
 #include "app/MatchData.h"
 #include "platform/MessageBox.h"
+#include "platform/ProfileFile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace fuzz {
@@ -33,6 +35,9 @@ inline void Start() {
     platform::setPrompter(&prompter);
     CreateMatchData();
     static QTemporaryDir home;
+    // The settings writes still under way when the run ends go to the folder before it is removed: a
+    // handler registered after the folder's making runs before its removal.
+    std::atexit([] { platform::flushProfileWrites(10'000); });
     QDir(home.path()).mkpath(QStringLiteral("ini"));
     QDir(home.path()).mkpath(QStringLiteral("Cfg"));
     g_strAppDir = (home.path() + QLatin1Char('/')).toStdU16String();

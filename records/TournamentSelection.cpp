@@ -125,7 +125,8 @@ std::vector<DbVariant> MatchValues(int which, int courtNo) {
 
 bool SelectMatch(CAdoObject& db, int pssType, int courtNo, int which, bool team, TTK_MatchInfo& info,
                  std::string& number, std::optional<std::string>* refused) {
-    info[TTK_MatchInfo::kWhich] = which == 1 ? "1" : "2";
+    // Set as one character: GCC 12 takes the copy of a short literal here for an overlap (-Wrestrict).
+    info[TTK_MatchInfo::kWhich].assign(1, which == 1 ? '1' : '2');
     info[TTK_MatchInfo::kCleared].clear();
     db.SelectBound(MatchQuery(pssType, team), MatchValues(which, courtNo));
     return FillMatchInfo(db, team, info, number, refused);

@@ -1,12 +1,14 @@
 // The README's walk-through "Trying a match without devices", done as it is written: the receiver and
 // wired-judge emulators run as their own programs, the court follows the steps with the operator's hands,
 // and every emulator line the README shows is typed into the emulator it names, its score claim
-// ("**Chung +2**") checked on the operator screen and its side-frame claim on the judge emulator's output.
+// ("**Chung +2**") and judge-icon claim ("judge 1's icon shows **40**") checked on the operator screen and
+// its side-frame claim on the judge emulator's output.
 #include "tests/e2e/Court.h"
 
 #include "app/IniFiles.h"
 #include "app/ProgressDlg.h"
 #include "registration/RegDlg.h"
+#include "screens/ScreenText.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -28,6 +30,8 @@ struct Step {
     std::string side;                                       // "Chung" or "Hong" when a score is claimed
     int points = 0;
     std::string printed; // what the judge emulator prints, when claimed ("(Hong scored)")
+    int judge = 0;       // the judge (1..3) whose icon's number is claimed, and that number
+    int icon = 0;
 };
 
 // The section of the README, from its heading to the next.
@@ -59,6 +63,7 @@ std::vector<Step> Steps(const QString& section) {
     static const QRegularExpression line("(receiver|judges) `([^`]+)`");
     static const QRegularExpression score("\\*\\*(Chung|Hong) \\+(\\d+)\\*\\*");
     static const QRegularExpression printed("\"(\\((?:Chung|Hong) scored\\))\"");
+    static const QRegularExpression icon("judge (\\d)'s icon shows \\*\\*(\\d+)\\*\\*");
     std::vector<Step> steps;
     for (const QString& bullet : bullets) {
         Step step;
@@ -75,6 +80,10 @@ std::vector<Step> Steps(const QString& section) {
         }
         if (const auto match = printed.match(bullet); match.hasMatch())
             step.printed = match.captured(1).toStdString();
+        if (const auto match = icon.match(bullet); match.hasMatch()) {
+            step.judge = match.captured(1).toInt();
+            step.icon = match.captured(2).toInt();
+        }
         steps.push_back(step);
     }
     return steps;
@@ -195,9 +204,15 @@ TEST_F(ReadmeWalkthrough, EveryEmulatorLineTheReadmeShowsDoesWhatItSays) {
         }
     ASSERT_NO_FATAL_FAILURE(Click(dialog->GetDlgItem(1311))); // judge 1's "Use Wire Connection"
     ASSERT_NO_FATAL_FAILURE(Click(dialog->GetDlgItem(1329)));
-    ASSERT_TRUE(section.contains("judges `value 1 70`"));
-    judges.Type("value 1 70"); // its device heard from: connected
+    ASSERT_TRUE(section.contains("judges `value 1 116`"));
+    judges.Type("value 1 116"); // its device heard from: connected
     ASSERT_TRUE(Until([&] { return md->bJudgeWired[0] == 1; })) << ::testing::PrintToString(prompter.texts());
+    // Every judge registered shows the wired judge's picture; the paired wireless ones, which report no
+    // battery, show 1.
+    for (const int judge : {1, 2}) {
+        EXPECT_EQ(md->bJudgeWired[judge], 1) << judge;
+        EXPECT_EQ(ScreenText::BatteryPercent(md->nJudgeWiredValue[judge]), 1) << judge;
+    }
     CloseRegistration();
 
     // Step 4: Start, then each line typed into its emulator.
@@ -232,12 +247,14 @@ TEST_F(ReadmeWalkthrough, EveryEmulatorLineTheReadmeShowsDoesWhatItSays) {
                 return judges.Printed().find(step.printed, printedBefore) != std::string::npos;
             })) << judges.Printed().substr(printedBefore);
         }
+        // The number the judge's icon shows, as the operator screen paints it.
+        if (step.judge > 0) {
+            EXPECT_EQ(ScreenText::BatteryPercent(md->nJudgeWiredValue[step.judge - 1]), step.icon);
+        }
         EXPECT_EQ(m_receiver->Complaints(), "");
         EXPECT_EQ(judges.Complaints(), "");
         Advance(2000); // every judges' window of the step has closed
     }
-    // The value report of judge 1 reached the program.
-    EXPECT_EQ(md->nJudgeWiredValue[0], 80);
     EXPECT_EQ(prompter.texts(), std::vector<std::string>{});
 }
 

@@ -36,6 +36,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -469,7 +470,25 @@ const MatchCase kMatchCases[] = {
        "NEW_POINT", "FIGHT_TIME*", "FIGHT_STOP", "FIGHT_ROUNDWINNER", "FIGHT_STOP"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(EachConfiguration, LinkMatchCaseTest, ::testing::ValuesIn(kMatchCases));
+// A case's test name: the words of its description joined by '_', without their punctuation.
+template <typename Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    bool gap = false;
+    for (const char c : std::string_view(info.param.name)) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            if (gap && !name.empty())
+                name += '_';
+            name += c;
+            gap = false;
+        } else if (c != '\'') {
+            gap = true;
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachConfiguration, LinkMatchCaseTest, ::testing::ValuesIn(kMatchCases),
+                         CaseName<MatchCase>);
 
 // The match is decided while its round clock runs, by the winner button (round-win system) or by the engine
 // at a point ceiling reached by a protector's point (without it); then it is finished. Every peer hears the
@@ -537,7 +556,7 @@ const StopCase kStopCases[] = {
       {1, Bytes("[DC3]FP[STX]1[STX]0:02[EOT][SOH][DC2]3[STX]   101[DC3]WN[STX]")}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(EachDecision, DecisionStopTest, ::testing::ValuesIn(kStopCases));
+INSTANTIATE_TEST_SUITE_P(EachDecision, DecisionStopTest, ::testing::ValuesIn(kStopCases), CaseName<StopCase>);
 
 // A score change that ends the match (or, under the round-win system, the round) at once: a protector's
 // point at the point ceiling or gap, the judges' point, a video replay's point, a gam-jeom at the limit.
@@ -670,7 +689,8 @@ const ChangeCase kChangeCases[] = {
      {{0, "pt1;2\r\nsc1; 2;sc2; 0\r\ns11; 2;s21; 0;"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(EachChange, DecidingChangeTest, ::testing::ValuesIn(kChangeCases));
+INSTANTIATE_TEST_SUITE_P(EachChange, DecidingChangeTest, ::testing::ValuesIn(kChangeCases),
+                         CaseName<ChangeCase>);
 
 // A decided match is finished by the next match's load, whose contest the record holds by then: the
 // match end names the contest that ended, the next match goes on under its own.

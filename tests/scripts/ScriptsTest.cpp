@@ -1,5 +1,6 @@
 // The scripts a newcomer starts from the README, run as a person runs them: two builds at once, the virtual
-// display asked for from a second terminal, and the mistakes that must be told before a build starts.
+// display asked for from terminals started together and later, the mistakes that must be told before a
+// build starts, and how a long build shows its progress.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,10 +8,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <set>
 #include <string>
 
 namespace {
@@ -41,14 +44,14 @@ Outcome RunScript(const QString& script, const QStringList& arguments,
     return run;
 }
 
-// A folder first on PATH whose cmake only notes that it was called: a script that must not build yet
-// leaves no note.
+// A folder first on PATH whose cmake only notes that it was called, and fails so that nothing built is
+// started: a script that must not build yet leaves no note.
 class NoBuild {
 public:
     NoBuild() {
         QFile cmake(m_dir.filePath(QStringLiteral("cmake")));
         cmake.open(QIODevice::WriteOnly);
-        cmake.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(Note()).toUtf8());
+        cmake.write(QStringLiteral("#!/bin/sh\ntouch '%1'\nexit 1\n").arg(Note()).toUtf8());
         cmake.close();
         cmake.setPermissions(cmake.permissions() | QFileDevice::ExeOwner);
     }
@@ -110,6 +113,37 @@ TEST(ScriptsEmulators, AMisspeltEmulatorIsToldBeforeAnyBuild) {
     EXPECT_FALSE(cmake.Built());
 }
 
+TEST(ScriptsBuildProgress, ALongBuildIsShownInAFewLinesWithWhatTheCompilerSays) {
+    const struct {
+        const char* name;
+        std::string ninja, shown;
+    } cases[] = {
+        {"a build of 20 steps",
+         "[1/20] Building a\n[2/20] Building b\n[3/20] Building c\n[10/20] Building d\n[20/20] Linking e\n",
+         "test: building, 20 steps\ntest: built 2 of 20 steps\ntest: built 10 of 20 steps\n"
+         "test: built 20 of 20 steps\n"},
+        {"the compiler's lines between",
+         "[1/30] Building a\nFAILED: a.o\na.cpp:1:1: error: x\nninja: build stopped: subcommand failed.\n",
+         "test: building, 30 steps\nFAILED: a.o\na.cpp:1:1: error: x\nninja: build stopped: subcommand "
+         "failed.\n"},
+        {"more steps after CMake ran again", "[1/1] Re-running CMake...\n[1/2] Building a\n[2/2] Linking b\n",
+         "test: building, 1 step\ntest: built 1 of 1 step\ntest: building, 2 steps\n"
+         "test: built 1 of 2 steps\ntest: built 2 of 2 steps\n"},
+        {"nothing to build", "ninja: no work to do.\n", "test: the build is up to date\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess filter;
+        filter.start(kScripts + QStringLiteral("build-progress"), {QStringLiteral("test")});
+        ASSERT_TRUE(filter.waitForStarted());
+        filter.write(QByteArray::fromStdString(c.ninja));
+        filter.closeWriteChannel();
+        ASSERT_TRUE(filter.waitForFinished(10'000));
+        EXPECT_EQ(filter.exitCode(), 0);
+        EXPECT_EQ(filter.readAllStandardOutput().toStdString(), c.shown);
+    }
+}
+
 // A display number no server of this machine has.
 int FreeDisplay() {
     for (int number = 150; number < 400; ++number)
@@ -120,13 +154,56 @@ int FreeDisplay() {
 }
 
 TEST(ScriptsRun, ADisplayThatCannotShowTheWindowsIsToldBeforeAnyBuild) {
+    const QString noServer = QStringLiteral(":%1").arg(FreeDisplay());
     const struct {
         const char* name;
-        QString display;
-        const char* told;
+        QString platform, display, wayland;
+        std::string told;
+        const char* run; // how the line it gives starts the program again
     } cases[] = {
-        {"no display", QString(), "run: no display is available"},
-        {"a display with no server", QStringLiteral(":%1").arg(FreeDisplay()), "does not answer"},
+        {"no display", {}, {}, {}, "run: no display is available", "&& " BELVANTA_SOURCE_DIR "/scripts/run"},
+        {"a display with no server",
+         {},
+         noServer,
+         {},
+         "the display " + noServer.toStdString() + " does not answer",
+         "&& " BELVANTA_SOURCE_DIR "/scripts/run"},
+        {"X asked for, no display",
+         QStringLiteral("xcb"),
+         {},
+         {},
+         "run: no display is available",
+         "&& " BELVANTA_SOURCE_DIR "/scripts/run"},
+        {"X asked for, a display with no server",
+         QStringLiteral("xcb"),
+         noServer,
+         {},
+         "the display " + noServer.toStdString() + " does not answer",
+         "&& " BELVANTA_SOURCE_DIR "/scripts/run"},
+        {"a Wayland display left behind and no X display",
+         {},
+         {},
+         QStringLiteral("wayland-gone"),
+         "no X display is set in DISPLAY",
+         "&& " BELVANTA_SOURCE_DIR "/scripts/run"},
+        {"Wayland asked for, its display not there",
+         QStringLiteral("wayland"),
+         {},
+         QStringLiteral("wayland-gone"),
+         "wayland",
+         "&& QT_QPA_PLATFORM=xcb " BELVANTA_SOURCE_DIR "/scripts/run"},
+        {"a platform Qt does not have",
+         QStringLiteral("xbc"),
+         noServer,
+         {},
+         "QT_QPA_PLATFORM asks for the platform \"xbc\", which this Qt does not have",
+         "&& QT_QPA_PLATFORM=xcb " BELVANTA_SOURCE_DIR "/scripts/run"},
+        {"neither platform of a list",
+         QStringLiteral("xbc;xcb"),
+         noServer,
+         {},
+         "\"xbc\", which this Qt does not have (it has: ",
+         "&& " BELVANTA_SOURCE_DIR "/scripts/run"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,21 +213,54 @@ TEST(ScriptsRun, ADisplayThatCannotShowTheWindowsIsToldBeforeAnyBuild) {
         const Outcome run = RunScript(QStringLiteral("run"), {},
                                       {{"PATH", cmake.Path()},
                                        {"DISPLAY", c.display},
-                                       {"WAYLAND_DISPLAY", {}},
-                                       {"QT_QPA_PLATFORM", {}},
+                                       {"WAYLAND_DISPLAY", c.wayland},
+                                       {"XDG_RUNTIME_DIR", scratch.path()},
+                                       {"QT_QPA_PLATFORM", c.platform},
                                        {"BELVANTA_HOME", home}});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
-        // How to get one.
-        EXPECT_NE(run.err.find("eval \"$(" BELVANTA_SOURCE_DIR "/scripts/virtual-display)\""),
-                  std::string::npos)
+        EXPECT_NE(run.err.find("so the program cannot show its windows"), std::string::npos) << run.err;
+        // How to get one, and the line that starts the program on it.
+        EXPECT_NE(
+            run.err.find("eval \"$(" BELVANTA_SOURCE_DIR "/scripts/virtual-display)\" " + std::string(c.run)),
+            std::string::npos)
             << run.err;
         EXPECT_FALSE(cmake.Built());
         EXPECT_FALSE(QFileInfo::exists(home)) << "the program folder was prepared";
     }
 }
 
-TEST(ScriptsVirtualDisplay, ASecondTerminalGetsTheRunningDisplayAndHowToStopIt) {
+TEST(ScriptsRun, APlatformThatNeedsNoDisplayIsBuiltForWithoutOne) {
+    for (const QString& platform : {QStringLiteral("offscreen"), QStringLiteral("minimal:enable_fonts")}) {
+        SCOPED_TRACE(platform.toStdString());
+        const NoBuild cmake;
+        const QTemporaryDir scratch;
+        const Outcome run = RunScript(QStringLiteral("run"), {},
+                                      {{"PATH", cmake.Path()},
+                                       {"DISPLAY", {}},
+                                       {"WAYLAND_DISPLAY", {}},
+                                       {"QT_QPA_PLATFORM", platform},
+                                       {"BELVANTA_HOME", scratch.filePath(QStringLiteral("home"))}});
+        EXPECT_EQ(run.err.find("cannot show its windows"), std::string::npos) << run.err;
+        EXPECT_TRUE(cmake.Built()) << run.err;
+    }
+}
+
+// The pids of the Xvfb processes serving the display NUMBER.
+std::vector<int> XvfbServing(int number) {
+    std::vector<int> pids;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> words = file.readAll().split('\0');
+        if (words.size() > 1 && words[0].endsWith("Xvfb") && words[1] == ':' + QByteArray::number(number))
+            pids.push_back(entry.toInt());
+    }
+    return pids;
+}
+
+TEST(ScriptsVirtualDisplay, TerminalsStartedTogetherAndLaterShareOneDisplayAndHowToStopIt) {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty())
         GTEST_SKIP() << "Xvfb or xrandr is not installed (scripts/setup installs xvfb and x11-xserver-utils)";
@@ -159,32 +269,41 @@ TEST(ScriptsVirtualDisplay, ASecondTerminalGetsTheRunningDisplayAndHowToStopIt) 
     const QString display = QStringLiteral(":%1").arg(number);
     const std::string exported = "export DISPLAY=" + display.toStdString() + "\n";
     static const QRegularExpression stop("stop it with: kill (\\d+)");
-    // The server goes at the end whatever the script said: the lock file of its display names it.
+    // Every server of the display goes at the end, whatever the script said.
     struct Stop {
-        QString lock;
+        int number;
         ~Stop() {
-            QFile file(lock);
-            if (file.open(QIODevice::ReadOnly))
-                if (const int pid = file.readAll().trimmed().toInt(); pid > 0)
-                    ::kill(pid, SIGTERM);
+            for (const int pid : XvfbServing(number))
+                ::kill(pid, SIGTERM);
         }
-    } stopAtEnd{QStringLiteral("/tmp/.X%1-lock").arg(number)};
+    } stopAtEnd{number};
 
-    const Outcome started = RunScript(QStringLiteral("virtual-display"), {QString::number(number)});
-    const auto pid = stop.match(QString::fromStdString(started.err));
-    ASSERT_TRUE(pid.hasMatch()) << started.err;
-    EXPECT_EQ(started.exitCode, 0) << started.err;
-    EXPECT_EQ(started.out, exported); // all that eval sees
-    // The pid named is the server's.
-    QFile command(QStringLiteral("/proc/%1/comm").arg(pid.captured(1)));
-    ASSERT_TRUE(command.open(QIODevice::ReadOnly));
-    EXPECT_EQ(command.readAll().trimmed(), "Xvfb");
+    // Three terminals at the same moment, as the README's three terminals are started.
+    QProcess terminals[3];
+    for (QProcess& terminal : terminals)
+        terminal.start(kScripts + QStringLiteral("virtual-display"), {QString::number(number)});
+    std::set<std::string> named;
+    for (QProcess& terminal : terminals) {
+        ASSERT_TRUE(terminal.waitForFinished(60'000));
+        const std::string err = terminal.readAllStandardError().toStdString();
+        EXPECT_EQ(terminal.exitCode(), 0) << err;
+        EXPECT_EQ(terminal.readAllStandardOutput().toStdString(), exported) << err; // all that eval sees
+        const auto pid = stop.match(QString::fromStdString(err));
+        EXPECT_TRUE(pid.hasMatch()) << err;
+        named.insert(pid.captured(1).toStdString());
+    }
+    // One server runs, and every terminal names it.
+    const std::vector<int> servers = XvfbServing(number);
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_EQ(named, std::set<std::string>{std::to_string(servers[0])});
 
-    // A second terminal: the same display, and the same way to stop it.
+    // A later terminal: the same display, and the same way to stop it.
     const Outcome again = RunScript(QStringLiteral("virtual-display"), {QString::number(number)});
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(again.out, exported);
-    EXPECT_NE(again.err.find("stop it with: kill " + pid.captured(1).toStdString()), std::string::npos)
+    EXPECT_NE(again.err.find("is running (Xvfb pid " + std::to_string(servers[0]) + "); stop it with: kill " +
+                             std::to_string(servers[0])),
+              std::string::npos)
         << again.err;
 
     // Both monitors, once each.
@@ -198,6 +317,14 @@ TEST(ScriptsVirtualDisplay, ASecondTerminalGetsTheRunningDisplayAndHowToStopIt) 
     EXPECT_TRUE(listed.contains(QStringLiteral("Monitors: 2"))) << listed.toStdString();
     EXPECT_TRUE(listed.contains(QStringLiteral("operator 1920/508x1080/286+0+0"))) << listed.toStdString();
     EXPECT_TRUE(listed.contains(QStringLiteral("arena 1920/508x1080/286+1920+0"))) << listed.toStdString();
+
+    // Stopped as told, the display is started anew by the next terminal.
+    ::kill(servers[0], SIGTERM);
+    for (int wait = 0; wait < 100 && !XvfbServing(number).empty(); ++wait)
+        QThread::msleep(100);
+    const Outcome anew = RunScript(QStringLiteral("virtual-display"), {QString::number(number)});
+    EXPECT_EQ(anew.exitCode, 0) << anew.err;
+    EXPECT_NE(anew.err.find("started " + display.toStdString()), std::string::npos) << anew.err;
 }
 
 } // namespace
