@@ -732,6 +732,9 @@ public:
 
     void OnClickedChungWinner(); // button 1068: the operator decides for Chung
     void OnClickedHongWinner();  // button 1069: the operator decides for Hong
+    // A press that would change a decided match (state 11) changes nothing: the notice line says that
+    // Winner Cancel comes first, and true is returned. False, silently, for any other state.
+    bool RefusedAsDecided();
 
     // The winner dialogs a decision opens (match/MatchDialogs.cpp); virtual so tests see the calls.
     // The winner selection for side 0/1 with the proposed decision, modal: on OK it has stored nWinSide,

@@ -354,6 +354,8 @@ void CMainWnd::OnClickedPointButton(int id) {
         return;
     MatchData& md = *g_pMatchData;
     m_nLastInputTime = 0;
+    if (RefusedAsDecided())
+        return;
     if (!ButtonWorks(md, button->when))
         return;
     // The rule stands (a score changes by hand only while the clock stands); the operator is told why.

@@ -83,6 +83,7 @@ public:
     void OnStartOption();
     void OnApplyRoundTime();
     void OnResetRoundTime();
+    bool RefuseRoundTimeOnDecidedMatch();
     void OnApplyLevels();
 
     // ---- devices ----

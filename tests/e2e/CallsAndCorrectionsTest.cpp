@@ -66,10 +66,6 @@ protected:
         return std::to_string(Scoreboard::PenaltyCount(*md, 0)) + ":" +
                std::to_string(Scoreboard::PenaltyCount(*md, 1));
     }
-    std::string NoticeShown() const {
-        const QLabel* notice = view->Static(OperatorIds::OperatorNotice);
-        return notice->isVisible() ? notice->text().toStdString() : "";
-    }
     unsigned roundMs = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "app/FileWriter.h"
 #include "app/MyListCtrl.h"
 #include "links/ExtItfWnd.h"
+#include "match/DecisionRules.h"
 #include "match/RoundResultDlg.h"
 #include "match/SuDlg.h"
 #include "match/WinSelDlg.h"
@@ -309,14 +310,29 @@ TEST_F(MatchInputDecision, TheNextMatchLoadedOverADecidedOneClosesEveryResultWin
               Names{"12|C.WIN((RSC) Referee Stop Contest)"});
 }
 
-// A decided match under either system: whatever the operator presses, it stays decided as it was (state,
-// winner display, scores, the match row and the result file) until Winner Cancel; Finish keeps the decision.
+// A decided match under either system: whatever the operator presses, on the operator screen, by key or in
+// the registration, it stays decided as it was (state, winner display, scores, the match row and the result
+// file) and the press says why; a protector's hit says nothing. Winner Cancel then takes it back to play, and
+// Finish keeps a decision.
 class DecidedMatch : public MatchInputDecision, public ::testing::WithParamInterface<int> {
 protected:
     int Rule() const override { return GetParam(); }
+    // The registration opened, "Start Option" ticked and `button` (Apply or Reset) pressed, then closed.
+    void SetRoundTime(int button) {
+        ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::Registration)));
+        CTK_RegDlg* dialog = view->m_pRegDlg;
+        ASSERT_NE(dialog, nullptr);
+        auto* option = static_cast<QCheckBox*>(dialog->GetDlgItem(1057));
+        if (!option->isChecked()) {
+            ASSERT_NO_FATAL_FAILURE(Click(option));
+        }
+        prompter.answer(IDYES); // asked only where the time is set: "Are you sure to ... ?"
+        ASSERT_NO_FATAL_FAILURE(Click(dialog->GetDlgItem(button)));
+        CloseRegistration();
+    }
 };
 
-TEST_P(DecidedMatch, NothingButWinnerCancelTakesItBackToPlay) {
+TEST_P(DecidedMatch, EveryControlLeavesItDecidedAndSaysWhyUntilWinnerCancel) {
     ASSERT_NO_FATAL_FAILURE(PlayAndStop());
     ASSERT_NO_FATAL_FAILURE(Decide(OperatorIds::HongWinner, kRSCRow));
     ASSERT_EQ(md->nGameState, 11);
@@ -327,8 +343,14 @@ TEST_P(DecidedMatch, NothingButWinnerCancelTakesItBackToPlay) {
     ASSERT_NE(result.find("result_type=RSC"), std::string::npos) << result;
     ASSERT_EQ(ResultWindowsShown(), Names{"CTK_WinDispDlg"});
     const int roundOneWinner = md->nRoundWinner[0];
+    const int round = md->nCurRound;
     const std::string kEventCounts = "SELECT (SELECT count(*) FROM CHUNGLOG), (SELECT count(*) FROM HONGLOG)";
     const Names events = Rows(kEventCounts);
+    const QString clock = view->Static(1500)->text();
+    const std::string decided =
+        QString::fromStdU16String(std::u16string(DecisionRules::kDecidedNotice)).toStdString();
+    const std::string roundTime =
+        QString::fromStdU16String(std::u16string(DecisionRules::kDecidedRoundTime)).toStdString();
 
     // A winner selection that opens anyway is cancelled, as the operator who changed his mind does.
     bool selectionOpened = false;
@@ -341,50 +363,96 @@ TEST_P(DecidedMatch, NothingButWinnerCancelTakesItBackToPlay) {
         }
     });
     watch.start();
+    const auto button = [&](int id) { return [this, id] { Click(view->Button(id)); }; };
+    const auto key = [&](int k) { return [this, k] { Key(k); }; };
     struct Press {
         const char* what;
         std::function<void()> press;
-        std::string box; // the box that says why, or none
+        std::string box;    // the box that says why, or none
+        std::string notice; // the notice line that says why, or none
     };
     const Press presses[] = {
-        {"Chung's winner button", [&] { Click(view->Button(OperatorIds::ChungWinner)); }, kDecided},
-        {"Hong's winner button", [&] { Click(view->Button(OperatorIds::HongWinner)); }, kDecided},
-        {"Space", [&] { Key(Qt::Key_Space); }, ""},
-        {"Chung's trunk button", [&] { Click(view->Button(kChungTrunkAdd)); }, ""},
-        {"a gam-jeom against Chung", [&] { Click(view->Button(kChungGamJeomAdd)); }, ""},
+        {"Chung's winner button", button(OperatorIds::ChungWinner), kDecided, ""},
+        {"Hong's winner button", button(OperatorIds::HongWinner), kDecided, ""},
+        {"Kye-Shi, Space, Space, Chung's head kick",
+         [&] {
+             Click(view->Button(OperatorIds::KyeShi));
+             Key(Qt::Key_Space);
+             Key(Qt::Key_Space);
+             Click(view->Button(kChungHeadAdd));
+         },
+         "", decided},
+        {"the Kye-Shi key (Down)", key(Qt::Key_Down), "", decided},
+        {"Start", button(OperatorIds::Start), "", decided},
+        {"Space", key(Qt::Key_Space), "", decided},
+        {"Up", key(Qt::Key_Up), "", decided},
+        {"Stop", button(OperatorIds::Stop), "", decided},
+        {"the injury display's check box", button(OperatorIds::KyeShiCheck), "", decided},
+        {"Chung's trunk button", button(kChungTrunkAdd), "", decided},
+        {"Chung's trunk removal", button(kChungTrunkRemove), "", decided},
+        {"a gam-jeom against Chung", button(kChungGamJeomAdd), "", decided},
+        {"the Right key (a gam-jeom against Hong)", key(Qt::Key_Right), "", decided},
+        {"Hong's video replay request", button(1135), "", decided},
+        {"the referee's video replay", button(OperatorIds::RefereeReplay), "", decided},
+        {"one replay request less for Chung", button(1002), "", decided},
+        {"the registration's Reset of the round time", [&] { SetRoundTime(1295); }, roundTime, ""},
+        {"the registration's Apply of the round time", [&] { SetRoundTime(1294); }, roundTime, ""},
+        {"a protector's hit on Hong's trunk",
+         [&] {
+             ASSERT_TRUE(fake.SendHit("HV", 25, kSock));
+             Advance(500);
+         },
+         "", ""},
         {"the rest run out, then Space",
          [&] {
              Advance(61000);
              Key(Qt::Key_Space);
          },
-         ""},
+         "", decided},
     };
     for (const Press& p : presses) {
         SCOPED_TRACE(p.what);
+        Advance(6000); // the last press's line has gone
+        ASSERT_EQ(NoticeShown(), "");
         const std::size_t boxes = prompter.texts().size();
         ASSERT_NO_FATAL_FAILURE(p.press());
         Deliver();
         EXPECT_FALSE(selectionOpened);
-        if (p.box.empty())
-            EXPECT_EQ(prompter.texts().size(), boxes) << ::testing::PrintToString(prompter.texts());
-        else
-            EXPECT_EQ(prompter.texts().size() > boxes ? prompter.texts().back() : "", p.box);
+        EXPECT_EQ(prompter.texts().size() > boxes ? prompter.texts().back() : "", p.box);
+        EXPECT_EQ(NoticeShown(), p.notice);
         EXPECT_EQ(md->nGameState, 11);
+        EXPECT_EQ(md->nCurRound, round);
+        EXPECT_EQ(view->Static(1500)->text(), clock) << "the clock stands where the decision stopped it";
         EXPECT_EQ(ResultWindowsShown(), Names{"CTK_WinDispDlg"}) << "the arena still sees the winner";
         EXPECT_EQ(Shown(), (std::pair{2, 0}));
         EXPECT_EQ(view->m_pExtScrDlg->Score(0), 2);
         EXPECT_TRUE(view->m_pRndResDlg.isNull());
+        EXPECT_TRUE(view->m_pIvrDlg.isNull());
         EXPECT_EQ(md->nRoundWinner[0], roundOneWinner);
         EXPECT_EQ(Win(), win);
         EXPECT_EQ(ResultFile("A-0012"), result);
         EXPECT_EQ(Rows(kEventCounts), events) << "no event in the decided match";
     }
 
+    watch.stop();
+
+    // Winner Cancel is the way back: the clock runs again and a point counts.
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::WinnerCancel)));
+    ASSERT_NE(md->nGameState, 11);
+    EXPECT_EQ(Win(), "");
+    Key(Qt::Key_Space);
+    EXPECT_EQ(md->nGameState, 3) << ::testing::PrintToString(prompter.texts());
+    Key(Qt::Key_Space);
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kChungTrunkAdd)));
+    Scores({4, 0});
+
+    // Decided again and finished: Finish keeps the decision.
+    ASSERT_NO_FATAL_FAILURE(Decide(OperatorIds::HongWinner, kRSCRow));
+    ASSERT_EQ(md->nGameState, 11);
     prompter.answer(IDYES); // "Do you want finish the game?"
     ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::FinishGame)));
     ASSERT_EQ(md->nGameState, 0);
     EXPECT_EQ(Win(), win);
-    EXPECT_EQ(ResultFile("A-0012"), result);
 }
 
 INSTANTIATE_TEST_SUITE_P(PointsAndRoundWins, DecidedMatch, ::testing::Values(0, 1),
