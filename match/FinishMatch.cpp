@@ -165,6 +165,7 @@ void CMainWnd::OnClickedWinnerCancel() {
     md->nGameState = StateAfterCancel(m_nStateBeforeDecision, m_nRestCount > 0);
     ShowDlgItem(kWinnerCancel, false);
     UpdateStateDisplay();
+    OfferStandingRoundResult();
 }
 
 void CMainWnd::OnClickedRoundResult() {

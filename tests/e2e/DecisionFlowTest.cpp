@@ -34,9 +34,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -592,6 +596,7 @@ TEST_F(RoundWinDecision, AWithdrawalInTheRestAfterOneRoundEachTakesRoundThreeNot
     EXPECT_EQ(RoundWinsShown(), (std::pair<std::string, std::string>{"1", "1"}));
     EXPECT_EQ(Win(), "");
     EXPECT_TRUE(md->nGameState == 5 || md->nGameState == 6) << md->nGameState;
+    EXPECT_TRUE(view->m_pRndResDlg.isNull()) << "round 2 has its winner: no round result is offered";
 }
 
 TEST_F(RoundWinDecision, TwoRoundsWonAndTheRestRunOutProposesTheFinalScore) {
@@ -615,6 +620,143 @@ TEST_F(RoundWinDecision, TwoRoundsWonAndTheRestRunOutProposesTheFinalScore) {
     ASSERT_EQ(md->nGameState, 11);
     EXPECT_EQ(Win(), "C.WIN((PTF) Final Score)");
     EXPECT_EQ(prompter.texts(), Names{}) << "no refusal of the proposal";
+}
+
+// ---- Winner Cancel over a round result that still stands ----
+
+using RuleLines = std::vector<std::pair<std::string, std::string>>;
+
+// The court's Rule.ini with each line `from` replaced by `to`.
+void EditRules(const std::string& folder, const RuleLines& rules) {
+    const std::string path = folder + "ini/Rule.ini";
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    std::string rule = text.str();
+    for (const auto& [from, to] : rules) {
+        const size_t at = rule.find("\n" + from);
+        ASSERT_NE(at, std::string::npos) << from;
+        rule.replace(at + 1, from.size(), to);
+    }
+    std::ofstream(path) << rule;
+}
+
+const RuleLines kCeilingOfTen = {{"Use_Point_Ceil=0", "Use_Point_Ceil=1"},
+                                 {"Point_Ceil=40", "Point_Ceil=10"},
+                                 {"Use_Point_Gap=1", "Use_Point_Gap=0"}};
+
+// A round's result stands when a rule names its winner (the point ceiling, the point gap, the gam-jeom
+// limit) or the round ran out: a decision closes its dialog, and Winner Cancel offers it again at once.
+struct StandingCase {
+    const char* what;
+    RuleLines rules;    // Rule.ini lines replaced
+    int add;            // pressed with the clock stopped
+    int times;          // 0: one press, then the round runs out
+    const char* winner; // the round result's winner
+    int roundWinner;    // 1 Chung, 2 Hong
+};
+
+void PrintTo(const StandingCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class StandingRoundResult : public RoundWinDecision, public ::testing::WithParamInterface<StandingCase> {
+protected:
+    void PrepareFolder() override { EditRules(folder, GetParam().rules); }
+    bool RoundResultOpen() const { return view->m_pRndResDlg && view->m_pRndResDlg->isVisible(); }
+};
+
+TEST_P(StandingRoundResult, WinnerCancelOffersItAgainAndItsConfirmGivesTheRound) {
+    const StandingCase& c = GetParam();
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3) << ::testing::PrintToString(prompter.texts());
+    Advance(2000);
+    if (c.times == 0) {
+        ASSERT_NO_FATAL_FAILURE(OperatorPoint(c.add));
+        ASSERT_NE(EndOfRound(2000), nullptr);
+    } else {
+        Key(Qt::Key_Space);
+        ASSERT_EQ(md->nGameState, 8);
+        for (int i = 0; i < c.times; ++i)
+            ASSERT_NO_FATAL_FAILURE(Click(view->Button(c.add)));
+    }
+    ASSERT_TRUE(Until([&] { return RoundResultOpen(); })) << "the rule opened no round result";
+    EXPECT_EQ(Text(*view->m_pRndResDlg, CTK_RndResDlg::IDC_WINNER), c.winner);
+    const std::pair<int, int> scores = Shown();
+
+    // HONG WIN, RSC, OK: the match is decided, the round result has gone with its confirm.
+    ASSERT_NO_FATAL_FAILURE(Decide(OperatorIds::HongWinner, kRSCRow));
+    ASSERT_EQ(md->nGameState, 11);
+    ASSERT_TRUE(Until([&] { return view->m_pRndResDlg.isNull(); }));
+
+    // Winner Cancel: the round's result is offered again at once, with the winner its rule names.
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::WinnerCancel)));
+    EXPECT_EQ(Win(), "");
+    ASSERT_TRUE(Until([&] { return RoundResultOpen(); })) << "no round result offered after the cancel";
+    EXPECT_EQ(Text(*view->m_pRndResDlg, CTK_RndResDlg::IDC_WINNER), c.winner);
+    EXPECT_EQ(Shown(), scores);
+    EXPECT_EQ(md->nRoundWinner[0], 0);
+
+    ASSERT_NO_FATAL_FAILURE(Confirm(*view->m_pRndResDlg));
+    EXPECT_EQ(md->nRoundWinner[0], c.roundWinner);
+    EXPECT_EQ(md->nGameState, 5) << "the round has ended";
+    EXPECT_EQ(Win(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRule, StandingRoundResult,
+    ::testing::Values(
+        StandingCase{"PointCeiling", kCeilingOfTen, kChungTrunkAdd, 5, "WINNER : BLUE", 1},
+        StandingCase{"PointGap", {{"Point_Gap=12", "Point_Gap=6"}}, kChungTrunkAdd, 3, "WINNER : BLUE", 1},
+        StandingCase{"GamJeomLimit", {{"Gam-jeom=10", "Gam-jeom=2"}}, kChungGamJeomAdd, 2, "WINNER : RED", 2},
+        StandingCase{"RoundRanOut", {}, kHongTrunkAdd, 0, "WINNER : RED", 2}),
+    [](const ::testing::TestParamInfo<StandingCase>& info) { return std::string(info.param.what); });
+
+// Under the points system the ceiling's result is the match's decision: taken back by Winner Cancel, it is
+// not put in front of the operator again; the round resumes, and the next score change decides anew.
+class PointsCeiling : public DecisionCourt {
+protected:
+    void PrepareFolder() override { EditRules(folder, kCeilingOfTen); }
+    void SetUp() override {
+        Court::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(ReadyCourt(0));
+        ASSERT_EQ(md->nPointCeil, 10);
+    }
+};
+
+TEST_F(PointsCeiling, WinnerCancelOfTheCeilingsDecisionOffersNothingAndTheRoundResumes) {
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3);
+    Advance(2000);
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 8);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NO_FATAL_FAILURE(Click(view->Button(kChungTrunkAdd)));
+    SelectDecision(kPTFRow);
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kChungTrunkAdd)));
+    Deliver();
+    ASSERT_EQ(md->nGameState, 11) << "the ceiling decided the match";
+    ASSERT_EQ(Win(), "C.WIN((PTF) Final Score)");
+
+    bool selectionOpened = false;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = dynamic_cast<CTK_WinSelDlg*>(QApplication::activeModalWidget())) {
+            selectionOpened = true;
+            Click(Child(*dialog, CTK_WinSelDlg::IDC_CANCEL));
+        }
+    });
+    watch.start();
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::WinnerCancel)));
+    Deliver();
+    EXPECT_FALSE(selectionOpened);
+    EXPECT_EQ(md->nGameState, 7);
+    EXPECT_EQ(Win(), "");
+    Key(Qt::Key_Space);
+    EXPECT_EQ(md->nGameState, 3);
+    Scores({10, 0});
 }
 
 } // namespace
