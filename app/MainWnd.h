@@ -735,9 +735,9 @@ public:
     // A press that would change a decided match (state 11) changes nothing: the notice line says that
     // Winner Cancel comes first, and true is returned. False, silently, for any other state.
     bool RefusedAsDecided();
-    // After Winner Cancel under the round-win system, the round's result that still stands (a ceiling,
-    // gap or gam-jeom limit that names the round's winner, or a round that ended without one) is offered
-    // again at once in the round result dialog.
+    // After Winner Cancel under the round-win system, outside the golden round, the result of a round
+    // without its winner that still stands (a ceiling, gap or gam-jeom limit that names the round's winner,
+    // or a round that ended without one) is offered again at once in the round result dialog.
     void OfferStandingRoundResult();
 
     // The winner dialogs a decision opens (match/MatchDialogs.cpp); virtual so tests see the calls.

@@ -251,8 +251,7 @@ void CMainWnd::StopAll() {
 
 void CMainWnd::OnClickedKyeShi() {
     MatchData* md = g_pMatchData;
-    // The count's end would restore a state that scores and Start accept; a decided match has no injury
-    // count.
+    // While a count runs, scores and Start accept its state; a decided match has no injury count.
     if (!md || md->nGameState <= 2 || RefusedAsDecided())
         return;
     SaveStateForCount(*this, *md);

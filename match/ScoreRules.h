@@ -85,7 +85,8 @@ bool AdmitsRemoval(int gameState);
 inline constexpr std::u16string_view kScoreWhileRunning = u"The clock runs: stop it to change a score.";
 inline constexpr std::u16string_view kGamJeomWhileRunning =
     u"The clock runs: stop it to give or take back a gam-jeom.";
-// What it says when a hit button is pressed in a round that counts no hits (HitCounterSlot -1).
+// What the operator screen says when a hit button is pressed in a round that counts no hits
+// (HitCounterSlot -1).
 inline constexpr std::u16string_view kHitsNotCounted =
     u"Hits count under Best of 3 and in the golden round only.";
 
