@@ -732,6 +732,13 @@ public:
 
     void OnClickedChungWinner(); // button 1068: the operator decides for Chung
     void OnClickedHongWinner();  // button 1069: the operator decides for Hong
+    // A press that would change a decided match (state 11) changes nothing: the notice line says that
+    // Winner Cancel comes first, and true is returned. False, silently, for any other state.
+    bool RefusedAsDecided();
+    // After Winner Cancel under the round-win system, outside the golden round, the result of a round
+    // without its winner that still stands (a ceiling, gap or gam-jeom limit that names the round's winner,
+    // or a round that ended without one) is offered again at once in the round result dialog.
+    void OfferStandingRoundResult();
 
     // The winner dialogs a decision opens (match/MatchDialogs.cpp); virtual so tests see the calls.
     // The winner selection for side 0/1 with the proposed decision, modal: on OK it has stored nWinSide,

@@ -95,6 +95,14 @@ void CMainWnd::OnClickedHongWinner() {
     DecideWinner(1, kNoDecision);
 }
 
+bool CMainWnd::RefusedAsDecided() {
+    const MatchData* md = g_pMatchData;
+    if (!md || md->nGameState != 11)
+        return false;
+    ShowOperatorNotice(kDecidedNotice);
+    return true;
+}
+
 void CMainWnd::DecideWinner(int side, int kind) {
     MatchData* md = g_pMatchData;
     if (!md)
@@ -118,6 +126,7 @@ void CMainWnd::DecideWinner(int side, int kind) {
         md->nGameState = 8;
     for (UINT_PTR id : {TIMER_KYESHI_CLOCK, TIMER_TIMEOUT_CLOCK, TIMER_ROUND_CLOCK})
         KillTimer(id);
+    m_bSaved = 0; // a count the decision ended restores nothing later
     // A running clock stops here, before any of the decision's records: the peers hear the stop.
     if (entryState == 3)
         SendClockStopNotices(*this);

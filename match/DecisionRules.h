@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct MatchData;
 
@@ -32,6 +33,13 @@ std::u16string DecisionText(int kind, bool tournamentList);
 bool UsesTournamentList(const MatchData& md);
 // GAMET's win column: "C.WIN(<decision text>)" for side 0, "H.WIN(...)" for side 1.
 std::u16string WinText(int side, int kind, bool tournamentList);
+
+// What the operator screen's notice line says when a press would change a decided match: Winner Cancel
+// (or Finish) is the only way on from a decision.
+inline constexpr std::u16string_view kDecidedNotice = u"The match is decided: press Winner Cancel first.";
+// The registration's box when its round and time would be set on a decided match.
+inline constexpr std::u16string_view kDecidedRoundTime =
+    u"The match is already decided.\r\nPlease press Winner Cancel before setting its round and time.";
 
 // Why the winner buttons cannot decide now: no match is loaded (none yet, or the last one finished), the
 // equipment test runs, or the match is decided (Winner Cancel first). Empty when a decision can be taken.

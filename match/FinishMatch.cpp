@@ -165,6 +165,7 @@ void CMainWnd::OnClickedWinnerCancel() {
     md->nGameState = StateAfterCancel(m_nStateBeforeDecision, m_nRestCount > 0);
     ShowDlgItem(kWinnerCancel, false);
     UpdateStateDisplay();
+    OfferStandingRoundResult();
 }
 
 void CMainWnd::OnClickedRoundResult() {
@@ -199,7 +200,7 @@ namespace {
 // The team point buttons work in team matches, with the clock standing; while it runs the operator is told.
 bool TeamPointTaken(CMainWnd& view) {
     const MatchData* md = g_pMatchData;
-    if (!md || md->nCompetitionType != 1)
+    if (!md || md->nCompetitionType != 1 || view.RefusedAsDecided())
         return false;
     if (md->nGameState == 3) {
         view.ShowOperatorNotice(ScoreRules::kScoreWhileRunning);

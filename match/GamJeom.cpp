@@ -127,7 +127,7 @@ void CMainWnd::RemoveDoubleGamJeom(int side) {
 
 void CMainWnd::OnClickedGamJeomButton(int id) {
     const auto button = std::ranges::find(kGamJeomButtons, id, &GamJeomButton::id);
-    if (button == std::end(kGamJeomButtons) || !g_pMatchData)
+    if (button == std::end(kGamJeomButtons) || !g_pMatchData || RefusedAsDecided())
         return;
     if (g_pMatchData->nGameState == 3) {
         ShowOperatorNotice(ScoreRules::kGamJeomWhileRunning);

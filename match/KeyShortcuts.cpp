@@ -68,6 +68,9 @@ BOOL CMainWnd::PreTranslateMessage(const QKeyEvent& event, bool zDown) {
     case KeyAction::ClockRunsNotice:
         ShowOperatorNotice(ScoreRules::kGamJeomWhileRunning);
         break;
+    case KeyAction::DecidedNotice:
+        RefusedAsDecided();
+        break;
     case KeyAction::Start:
         OnClickedStart();
         break;

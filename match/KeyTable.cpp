@@ -2,6 +2,8 @@
 
 namespace {
 
+constexpr int kDecided = 11; // a confirmed decision stands
+
 // The states in which the operator may give a gam-jeom: never while the round clock runs.
 bool GamJeomState(int state) {
     return state == 2 || (state >= 4 && state <= 9);
@@ -14,6 +16,8 @@ KeyAction GamJeomAction(const KeyPressInput& in, KeyAction ask) {
         return KeyAction::EquipmentTestNotice;
     if (in.gameState == 3)
         return KeyAction::ClockRunsNotice;
+    if (in.gameState == kDecided)
+        return KeyAction::DecidedNotice;
     return GamJeomState(in.gameState) ? ask : KeyAction::None;
 }
 
@@ -35,6 +39,8 @@ KeyAction StartStopAction(const KeyPressInput& in) {
         return KeyAction::PauseRest;
     case 14:
         return KeyAction::ResumeRest;
+    case kDecided:
+        return KeyAction::DecidedNotice;
     default:
         return KeyAction::None;
     }

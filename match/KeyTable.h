@@ -11,6 +11,7 @@ enum class KeyAction {
     AskHongGamJeom,      // "HONG - Add Gam-Jeom", on Yes the Hong gam-jeom button
     EquipmentTestNotice, // the equipment test refuses the gam-jeom with its notice
     ClockRunsNotice,     // the running clock refuses the gam-jeom: the operator screen's notice says so
+    DecidedNotice,       // a decided match refuses the key: the notice says Winner Cancel comes first
     Start,               // start, resume or the next round
     Stop,                // stop the running round clock
     PauseRest,           // stop the rest countdown (state 14)

@@ -87,7 +87,7 @@ bool CMainWnd::OpenReplayDialog(int requester) {
 
 void CMainWnd::OnClickedIvrRequest() {
     MatchData* md = g_pMatchData;
-    if (!md)
+    if (!md || RefusedAsDecided())
         return;
     // The referee asks for the replay with the match stopped; a clock still running stops as Stop does.
     if (md->nGameState == 3)

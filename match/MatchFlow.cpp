@@ -84,7 +84,7 @@ namespace {
 // knows no state 15.
 void StartClock(CMainWnd& view, bool nextRound) {
     MatchData* md = g_pMatchData;
-    if (!md)
+    if (!md || view.RefusedAsDecided())
         return;
     HideInjuryDisplay(view);
     if (md->nCompetitionType == 1) {
@@ -216,7 +216,8 @@ void CMainWnd::NextRound() {
 
 void CMainWnd::OnClickedStop() {
     MatchData* md = g_pMatchData;
-    if (!md)
+    // A decided match has no clock to stop: a stop would leave it stopped, open to Start and to scores.
+    if (!md || RefusedAsDecided())
         return;
     HideInjuryDisplay(*this);
     if (md->nGameState <= 2 || md->nGameState == 5)
@@ -250,7 +251,8 @@ void CMainWnd::StopAll() {
 
 void CMainWnd::OnClickedKyeShi() {
     MatchData* md = g_pMatchData;
-    if (!md || md->nGameState <= 2)
+    // While a count runs, scores and Start accept its state; a decided match has no injury count.
+    if (!md || md->nGameState <= 2 || RefusedAsDecided())
         return;
     SaveStateForCount(*this, *md);
     const int saved = m_nSavedState;
@@ -272,7 +274,7 @@ void CMainWnd::OnClickedKyeShi() {
 
 void CMainWnd::OnClickedCoachTimeout() {
     MatchData* md = g_pMatchData;
-    if (!md || md->nGameState <= 2)
+    if (!md || md->nGameState <= 2 || RefusedAsDecided())
         return;
     SaveStateForCount(*this, *md);
     md->nGameState = 10;
@@ -294,6 +296,10 @@ void CMainWnd::OnClickedKyeShiCheck() {
     auto* check = qobject_cast<QAbstractButton*>(GetDlgItem(kKyeShiCheck));
     if (!check || !check->isChecked()) {
         ShowDlgItem(OperatorIds::SecondPanel, false);
+        return;
+    }
+    if (RefusedAsDecided()) {
+        check->setChecked(false);
         return;
     }
     if (md->nGameState == 3) {

@@ -206,6 +206,12 @@ void CMainWnd::SetRoundAndTime(const char* text) {
     MatchData* md = g_pMatchData;
     if (!md || !text)
         return;
+    // Setting the round and time stops every clock, which would take a decided match back to play beside
+    // the decision its records keep; the registration has said why.
+    if (md->nGameState == 11) {
+        DebugPrintf("round and time refused: the match is decided");
+        return;
+    }
     // The text is the sender's: read no further than one character past the longest accepted.
     const std::string_view bounded(text, strnlen(text, NewMatch::kMaxRoundTimeText + 1));
     const auto parsed = NewMatch::ParseRoundAndTime(bounded);

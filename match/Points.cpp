@@ -354,8 +354,14 @@ void CMainWnd::OnClickedPointButton(int id) {
         return;
     MatchData& md = *g_pMatchData;
     m_nLastInputTime = 0;
-    if (!ButtonWorks(md, button->when))
+    if (RefusedAsDecided())
         return;
+    if (!ButtonWorks(md, button->when)) {
+        // Conventional rounds count no hits; whether the clock runs or not, stopping it would not help.
+        if (button->when == ButtonWhen::RoundWinsOrGolden)
+            ShowOperatorNotice(kHitsNotCounted);
+        return;
+    }
     // The rule stands (a score changes by hand only while the clock stands); the operator is told why.
     if (md.nGameState == 3) {
         ShowOperatorNotice(kScoreWhileRunning);

@@ -169,6 +169,42 @@ void ApplyEndingRules(CMainWnd& view, MatchData& md, int side, int kind, int rem
 
 } // namespace
 
+// Under the points system a rule's result is the match's decision itself, which Winner Cancel has just
+// taken back; under the round-win system the round's result stands apart from the match's decision.
+void CMainWnd::OfferStandingRoundResult() {
+    if (!g_pMatchData)
+        return;
+    MatchData& md = *g_pMatchData;
+    if (!UsesRoundWins(md) || IsGoldenRound(md))
+        return;
+    const int r = RoundIndex(md);
+    if (md.nCurRound < 1 || md.nRoundWinner[r] != 0)
+        return; // no round played yet, or the round has its winner
+    if (md.bUsePointCeil) {
+        if (const int winner = PointCeilingWinner(md); winner >= 0) {
+            PlaySound(AppPath(u"Sound/boong.wav"));
+            ShowRoundResultDialog(r, winner + 1, kPointsReason);
+            return;
+        }
+    }
+    if (md.bUsePointGap) {
+        if (const int winner = PointGapWinner(md); winner >= 0) {
+            EndRoundFor(*this, md, winner, kPointsReason);
+            return;
+        }
+    }
+    if (md.nGamJeom > 0) {
+        for (const int side : {0, 1}) {
+            if (RoundGamJeoms(md, side) >= md.nGamJeom) {
+                EndRoundFor(*this, md, side == 0 ? 1 : 0, kGamJeomReason);
+                return;
+            }
+        }
+    }
+    if (md.bRoundOver)
+        ShowRoundResultDialog(r, 0, kRoundOverReason);
+}
+
 void CMainWnd::RecordScoreEvent(std::u16string_view time, int side, int kind, int removal, int points,
                                 int source, int extra, WtScoreLines wtLines) {
     if (!g_pMatchData || side < 0 || side > 1)

@@ -85,6 +85,10 @@ bool AdmitsRemoval(int gameState);
 inline constexpr std::u16string_view kScoreWhileRunning = u"The clock runs: stop it to change a score.";
 inline constexpr std::u16string_view kGamJeomWhileRunning =
     u"The clock runs: stop it to give or take back a gam-jeom.";
+// What the operator screen says when a hit button is pressed in a round that counts no hits
+// (HitCounterSlot -1).
+inline constexpr std::u16string_view kHitsNotCounted =
+    u"Hits count under Best of 3 and in the golden round only.";
 
 // The points of an event whose value is -1: trunk (EBP_Point) for extra 2, head (EHP_Point) for extra 3;
 // an addition then follows the side's pending device hit (trunk before head); anything else is worth 0.

@@ -25,7 +25,7 @@ int* RoundTagCount(MatchData& md, int side) {
 
 void Tag(CMainWnd& view, int side) {
     MatchData* md = g_pMatchData;
-    if (!md || view.m_bTagActive[side] || view.m_bJointTag)
+    if (!md || view.RefusedAsDecided() || view.m_bTagActive[side] || view.m_bJointTag)
         return;
     if (md->nGameState != 3 && md->nGameState != 8)
         return;
@@ -42,7 +42,7 @@ void Tag(CMainWnd& view, int side) {
 
 void CancelTag(CMainWnd& view, int side) {
     MatchData* md = g_pMatchData;
-    if (!md)
+    if (!md || view.RefusedAsDecided())
         return;
     // A cancel without a tag left in the round must not make the count negative.
     if (int* count = RoundTagCount(*md, side); count && *count > 0)

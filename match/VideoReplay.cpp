@@ -113,7 +113,7 @@ void AskGoldenPoint(CMainWnd& view, MatchData& md) {
 }
 
 void AdjustQuota(CMainWnd& view, int side, bool up) {
-    if (!g_pMatchData)
+    if (!g_pMatchData || view.RefusedAsDecided())
         return;
     MatchData& md = *g_pMatchData;
     int& remain = md.aSide[side].nVRRemain;
@@ -131,7 +131,8 @@ void CMainWnd::RequestVideoReplay(int side) {
         DebugPrintf("video-replay request of side %d dropped", side);
         return;
     }
-    if (!g_pMatchData)
+    // A decided match has no score left to challenge; the peers hear of no request.
+    if (!g_pMatchData || RefusedAsDecided())
         return;
     MatchData& md = *g_pMatchData;
     if (md.aSide[side].nVRRemain < 1) {

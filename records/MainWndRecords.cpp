@@ -87,7 +87,8 @@ void CMainWnd::CreateJudgeLampLog() {
 }
 
 void CMainWnd::OnClickedDraw() {
-    if (!g_pMatchData)
+    // A draw over a standing decision would name no winner beside the one the records keep.
+    if (!g_pMatchData || RefusedAsDecided())
         return;
     MatchData& md = *g_pMatchData;
     md.nWinRound = md.nCurRound;

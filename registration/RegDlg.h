@@ -84,6 +84,7 @@ public:
     void OnStartOption();
     void OnApplyRoundTime();
     void OnResetRoundTime();
+    bool RefuseRoundTimeOnDecidedMatch();
     void OnApplyLevels();
 
     // ---- devices ----

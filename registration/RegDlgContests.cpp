@@ -10,6 +10,7 @@
 #include "app/TextConvert.h"
 #include "app/VeziruduzApp.h"
 #include "controls/MaskedEdit.h"
+#include "match/DecisionRules.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
 #include "records/EventLog.h"
@@ -348,7 +349,17 @@ void CTK_RegDlg::OnStartOption() {
         SetRoundControlsEnabled(true);
 }
 
+// A decided match takes no round and time: Winner Cancel comes first. True when the box said so.
+bool CTK_RegDlg::RefuseRoundTimeOnDecidedMatch() {
+    if (!m_pMatchData || m_pMatchData->nGameState != 11)
+        return false;
+    MessageBox(GetSafeHwnd(), DecisionRules::kDecidedRoundTime, u"Information", MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
 void CTK_RegDlg::OnApplyRoundTime() {
+    if (RefuseRoundTimeOnDecidedMatch())
+        return;
     // Refused as the configuration refuses its times: nothing is asked and the field keeps what it shows.
     if (const auto refusal = RoundTimeRefusal(m_edtTime->GetWindowText().toStdU16String(), m_bTeam)) {
         AfxMessageBox(*refusal, MB_OK | MB_ICONWARNING);
@@ -366,7 +377,7 @@ void CTK_RegDlg::OnApplyRoundTime() {
 }
 
 void CTK_RegDlg::OnResetRoundTime() {
-    if (!m_pMatchData ||
+    if (!m_pMatchData || RefuseRoundTimeOnDecidedMatch() ||
         MessageBox(GetSafeHwnd(), u"Are you sure to reset a game as a default round and play time?",
                    u"Information", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

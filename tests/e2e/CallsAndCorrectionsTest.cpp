@@ -66,10 +66,6 @@ protected:
         return std::to_string(Scoreboard::PenaltyCount(*md, 0)) + ":" +
                std::to_string(Scoreboard::PenaltyCount(*md, 1));
     }
-    std::string NoticeShown() const {
-        const QLabel* notice = view->Static(OperatorIds::OperatorNotice);
-        return notice->isVisible() ? notice->text().toStdString() : "";
-    }
     unsigned roundMs = 0;
 };
 
@@ -318,6 +314,43 @@ TEST_F(PointsCalls, AChangePressedWhileTheClockRunsIsRefusedAndTheScreenSaysWhy)
     Scores({2, 0});
     EXPECT_EQ(NoticeShown(), "");
     EXPECT_EQ(EventCounts(), "1|0");
+}
+
+// The hit buttons in a conventional round: no counter counts its hits, so a press counts nothing, clock
+// running or stopped, and the notice line says why once per press.
+TEST_F(PointsCalls, TheHitButtonsOfAConventionalRoundCountNothingAndSayWhy) {
+    const std::string why =
+        QString::fromStdU16String(std::u16string(ScoreRules::kHitsNotCounted)).toStdString();
+    struct Press {
+        const char* what;
+        int button;
+        bool running;
+    };
+    const Press presses[] = {
+        {"Chung: add a hit, the clock running", kChungHitAdd, true},
+        {"Hong: remove a hit, the clock running", kHongHitRemove, true},
+        {"Chung: add a hit, the clock stopped", kChungHitAdd, false},
+        {"Hong: remove a hit, the clock stopped", kHongHitRemove, false},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.what);
+        ASSERT_NO_FATAL_FAILURE(Run());
+        Advance(6000); // the last press's line has gone
+        ASSERT_EQ(NoticeShown(), "");
+        if (!p.running) {
+            ASSERT_NO_FATAL_FAILURE(Stop());
+        }
+        ASSERT_NO_FATAL_FAILURE(Click(view->Button(p.button)));
+        Deliver();
+        EXPECT_EQ(NoticeShown(), why);
+        EXPECT_EQ(prompter.texts(), Names{}) << "no box stops the operator";
+        EXPECT_EQ(md->nGameState, p.running ? 3 : 8);
+        EXPECT_FALSE(view->Static(OperatorIds::HitCountChung)->isVisible());
+        EXPECT_EQ(EventCounts(), "0|0");
+        if (p.running) {
+            ASSERT_NO_FATAL_FAILURE(Stop());
+        }
+    }
 }
 
 // After the golden round ran out the clock shows the rest, while an event of the round is at 0:00: the

@@ -347,6 +347,11 @@ void Court::Scores(std::pair<int, int> expected) {
         << expected.second;
 }
 
+std::string Court::NoticeShown() const {
+    const QLabel* notice = view->Static(OperatorIds::OperatorNotice);
+    return notice->isVisible() ? notice->text().toStdString() : "";
+}
+
 std::string Court::Win() const {
     const auto rows = Rows("SELECT coalesce(win, '') FROM GAMET");
     return rows.size() == 1 ? rows[0] : "<" + std::to_string(rows.size()) + " rows>";

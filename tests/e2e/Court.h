@@ -37,6 +37,9 @@ inline constexpr BYTE kSock = 0x11;
 // The operator screen's point and gam-jeom buttons the flows press.
 inline constexpr int kChungTrunkAdd = 1120;
 inline constexpr int kChungTrunkRemove = 1143;
+inline constexpr int kChungHeadAdd = 1122;
+inline constexpr int kChungHitAdd = 1124;
+inline constexpr int kHongHitRemove = 1281;
 inline constexpr int kHongTrunkAdd = 1129;
 inline constexpr int kChungGamJeomAdd = 1125;
 inline constexpr int kChungGamJeomRemove = 1147;
@@ -125,6 +128,8 @@ protected:
     std::pair<int, int> Shown() const;
     // Waits until the operator screen shows the scores (the device reports arrive on the receiver's thread).
     void Scores(std::pair<int, int> expected);
+    // The operator screen's notice line while it shows, else "".
+    std::string NoticeShown() const;
 
     // ---- the round result dialog ----
     // A control of a dialog by its id.

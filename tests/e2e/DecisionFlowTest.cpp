@@ -8,6 +8,7 @@
 #include "app/FileWriter.h"
 #include "app/MyListCtrl.h"
 #include "links/ExtItfWnd.h"
+#include "match/DecisionRules.h"
 #include "match/RoundResultDlg.h"
 #include "match/SuDlg.h"
 #include "match/WinSelDlg.h"
@@ -33,9 +34,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -309,14 +314,29 @@ TEST_F(MatchInputDecision, TheNextMatchLoadedOverADecidedOneClosesEveryResultWin
               Names{"12|C.WIN((RSC) Referee Stop Contest)"});
 }
 
-// A decided match under either system: whatever the operator presses, it stays decided as it was (state,
-// winner display, scores, the match row and the result file) until Winner Cancel; Finish keeps the decision.
+// A decided match under either system: whatever the operator presses, on the operator screen, by key or in
+// the registration, it stays decided as it was (state, winner display, scores, the match row and the result
+// file) and the press says why; a protector's hit says nothing. Winner Cancel then takes it back to play, and
+// Finish keeps a decision.
 class DecidedMatch : public MatchInputDecision, public ::testing::WithParamInterface<int> {
 protected:
     int Rule() const override { return GetParam(); }
+    // The registration opened, "Start Option" ticked and `button` (Apply or Reset) pressed, then closed.
+    void SetRoundTime(int button) {
+        ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::Registration)));
+        CTK_RegDlg* dialog = view->m_pRegDlg;
+        ASSERT_NE(dialog, nullptr);
+        auto* option = static_cast<QCheckBox*>(dialog->GetDlgItem(1057));
+        if (!option->isChecked()) {
+            ASSERT_NO_FATAL_FAILURE(Click(option));
+        }
+        prompter.answer(IDYES); // asked only where the time is set: "Are you sure to ... ?"
+        ASSERT_NO_FATAL_FAILURE(Click(dialog->GetDlgItem(button)));
+        CloseRegistration();
+    }
 };
 
-TEST_P(DecidedMatch, NothingButWinnerCancelTakesItBackToPlay) {
+TEST_P(DecidedMatch, EveryControlLeavesItDecidedAndSaysWhyUntilWinnerCancel) {
     ASSERT_NO_FATAL_FAILURE(PlayAndStop());
     ASSERT_NO_FATAL_FAILURE(Decide(OperatorIds::HongWinner, kRSCRow));
     ASSERT_EQ(md->nGameState, 11);
@@ -327,8 +347,14 @@ TEST_P(DecidedMatch, NothingButWinnerCancelTakesItBackToPlay) {
     ASSERT_NE(result.find("result_type=RSC"), std::string::npos) << result;
     ASSERT_EQ(ResultWindowsShown(), Names{"CTK_WinDispDlg"});
     const int roundOneWinner = md->nRoundWinner[0];
+    const int round = md->nCurRound;
     const std::string kEventCounts = "SELECT (SELECT count(*) FROM CHUNGLOG), (SELECT count(*) FROM HONGLOG)";
     const Names events = Rows(kEventCounts);
+    const QString clock = view->Static(1500)->text();
+    const std::string decided =
+        QString::fromStdU16String(std::u16string(DecisionRules::kDecidedNotice)).toStdString();
+    const std::string roundTime =
+        QString::fromStdU16String(std::u16string(DecisionRules::kDecidedRoundTime)).toStdString();
 
     // A winner selection that opens anyway is cancelled, as the operator who changed his mind does.
     bool selectionOpened = false;
@@ -341,50 +367,96 @@ TEST_P(DecidedMatch, NothingButWinnerCancelTakesItBackToPlay) {
         }
     });
     watch.start();
+    const auto button = [&](int id) { return [this, id] { Click(view->Button(id)); }; };
+    const auto key = [&](int k) { return [this, k] { Key(k); }; };
     struct Press {
         const char* what;
         std::function<void()> press;
-        std::string box; // the box that says why, or none
+        std::string box;    // the box that says why, or none
+        std::string notice; // the notice line that says why, or none
     };
     const Press presses[] = {
-        {"Chung's winner button", [&] { Click(view->Button(OperatorIds::ChungWinner)); }, kDecided},
-        {"Hong's winner button", [&] { Click(view->Button(OperatorIds::HongWinner)); }, kDecided},
-        {"Space", [&] { Key(Qt::Key_Space); }, ""},
-        {"Chung's trunk button", [&] { Click(view->Button(kChungTrunkAdd)); }, ""},
-        {"a gam-jeom against Chung", [&] { Click(view->Button(kChungGamJeomAdd)); }, ""},
+        {"Chung's winner button", button(OperatorIds::ChungWinner), kDecided, ""},
+        {"Hong's winner button", button(OperatorIds::HongWinner), kDecided, ""},
+        {"Kye-Shi, Space, Space, Chung's head kick",
+         [&] {
+             Click(view->Button(OperatorIds::KyeShi));
+             Key(Qt::Key_Space);
+             Key(Qt::Key_Space);
+             Click(view->Button(kChungHeadAdd));
+         },
+         "", decided},
+        {"the Kye-Shi key (Down)", key(Qt::Key_Down), "", decided},
+        {"Start", button(OperatorIds::Start), "", decided},
+        {"Space", key(Qt::Key_Space), "", decided},
+        {"Up", key(Qt::Key_Up), "", decided},
+        {"Stop", button(OperatorIds::Stop), "", decided},
+        {"the injury display's check box", button(OperatorIds::KyeShiCheck), "", decided},
+        {"Chung's trunk button", button(kChungTrunkAdd), "", decided},
+        {"Chung's trunk removal", button(kChungTrunkRemove), "", decided},
+        {"a gam-jeom against Chung", button(kChungGamJeomAdd), "", decided},
+        {"the Right key (a gam-jeom against Hong)", key(Qt::Key_Right), "", decided},
+        {"Hong's video replay request", button(1135), "", decided},
+        {"the referee's video replay", button(OperatorIds::RefereeReplay), "", decided},
+        {"one replay request less for Chung", button(1002), "", decided},
+        {"the registration's Reset of the round time", [&] { SetRoundTime(1295); }, roundTime, ""},
+        {"the registration's Apply of the round time", [&] { SetRoundTime(1294); }, roundTime, ""},
+        {"a protector's hit on Hong's trunk",
+         [&] {
+             ASSERT_TRUE(fake.SendHit("HV", 25, kSock));
+             Advance(500);
+         },
+         "", ""},
         {"the rest run out, then Space",
          [&] {
              Advance(61000);
              Key(Qt::Key_Space);
          },
-         ""},
+         "", decided},
     };
     for (const Press& p : presses) {
         SCOPED_TRACE(p.what);
+        Advance(6000); // the last press's line has gone
+        ASSERT_EQ(NoticeShown(), "");
         const std::size_t boxes = prompter.texts().size();
         ASSERT_NO_FATAL_FAILURE(p.press());
         Deliver();
         EXPECT_FALSE(selectionOpened);
-        if (p.box.empty())
-            EXPECT_EQ(prompter.texts().size(), boxes) << ::testing::PrintToString(prompter.texts());
-        else
-            EXPECT_EQ(prompter.texts().size() > boxes ? prompter.texts().back() : "", p.box);
+        EXPECT_EQ(prompter.texts().size() > boxes ? prompter.texts().back() : "", p.box);
+        EXPECT_EQ(NoticeShown(), p.notice);
         EXPECT_EQ(md->nGameState, 11);
+        EXPECT_EQ(md->nCurRound, round);
+        EXPECT_EQ(view->Static(1500)->text(), clock) << "the clock stands where the decision stopped it";
         EXPECT_EQ(ResultWindowsShown(), Names{"CTK_WinDispDlg"}) << "the arena still sees the winner";
         EXPECT_EQ(Shown(), (std::pair{2, 0}));
         EXPECT_EQ(view->m_pExtScrDlg->Score(0), 2);
         EXPECT_TRUE(view->m_pRndResDlg.isNull());
+        EXPECT_TRUE(view->m_pIvrDlg.isNull());
         EXPECT_EQ(md->nRoundWinner[0], roundOneWinner);
         EXPECT_EQ(Win(), win);
         EXPECT_EQ(ResultFile("A-0012"), result);
         EXPECT_EQ(Rows(kEventCounts), events) << "no event in the decided match";
     }
 
+    watch.stop();
+
+    // Winner Cancel is the way back: the clock runs again and a point counts.
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::WinnerCancel)));
+    ASSERT_NE(md->nGameState, 11);
+    EXPECT_EQ(Win(), "");
+    Key(Qt::Key_Space);
+    EXPECT_EQ(md->nGameState, 3) << ::testing::PrintToString(prompter.texts());
+    Key(Qt::Key_Space);
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kChungTrunkAdd)));
+    Scores({4, 0});
+
+    // Decided again and finished: Finish keeps the decision.
+    ASSERT_NO_FATAL_FAILURE(Decide(OperatorIds::HongWinner, kRSCRow));
+    ASSERT_EQ(md->nGameState, 11);
     prompter.answer(IDYES); // "Do you want finish the game?"
     ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::FinishGame)));
     ASSERT_EQ(md->nGameState, 0);
     EXPECT_EQ(Win(), win);
-    EXPECT_EQ(ResultFile("A-0012"), result);
 }
 
 INSTANTIATE_TEST_SUITE_P(PointsAndRoundWins, DecidedMatch, ::testing::Values(0, 1),
@@ -524,6 +596,7 @@ TEST_F(RoundWinDecision, AWithdrawalInTheRestAfterOneRoundEachTakesRoundThreeNot
     EXPECT_EQ(RoundWinsShown(), (std::pair<std::string, std::string>{"1", "1"}));
     EXPECT_EQ(Win(), "");
     EXPECT_TRUE(md->nGameState == 5 || md->nGameState == 6) << md->nGameState;
+    EXPECT_TRUE(view->m_pRndResDlg.isNull()) << "round 2 has its winner: no round result is offered";
 }
 
 TEST_F(RoundWinDecision, TwoRoundsWonAndTheRestRunOutProposesTheFinalScore) {
@@ -547,6 +620,143 @@ TEST_F(RoundWinDecision, TwoRoundsWonAndTheRestRunOutProposesTheFinalScore) {
     ASSERT_EQ(md->nGameState, 11);
     EXPECT_EQ(Win(), "C.WIN((PTF) Final Score)");
     EXPECT_EQ(prompter.texts(), Names{}) << "no refusal of the proposal";
+}
+
+// ---- Winner Cancel over a round result that still stands ----
+
+using RuleLines = std::vector<std::pair<std::string, std::string>>;
+
+// The court's Rule.ini with each line `from` replaced by `to`.
+void EditRules(const std::string& folder, const RuleLines& rules) {
+    const std::string path = folder + "ini/Rule.ini";
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    std::string rule = text.str();
+    for (const auto& [from, to] : rules) {
+        const size_t at = rule.find("\n" + from);
+        ASSERT_NE(at, std::string::npos) << from;
+        rule.replace(at + 1, from.size(), to);
+    }
+    std::ofstream(path) << rule;
+}
+
+const RuleLines kCeilingOfTen = {{"Use_Point_Ceil=0", "Use_Point_Ceil=1"},
+                                 {"Point_Ceil=40", "Point_Ceil=10"},
+                                 {"Use_Point_Gap=1", "Use_Point_Gap=0"}};
+
+// A round's result stands when a rule names its winner (the point ceiling, the point gap, the gam-jeom
+// limit) or the round ran out: a decision closes its dialog, and Winner Cancel offers it again at once.
+struct StandingCase {
+    const char* what;
+    RuleLines rules;    // Rule.ini lines replaced
+    int add;            // pressed with the clock stopped
+    int times;          // 0: one press, then the round runs out
+    const char* winner; // the round result's winner
+    int roundWinner;    // 1 Chung, 2 Hong
+};
+
+void PrintTo(const StandingCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class StandingRoundResult : public RoundWinDecision, public ::testing::WithParamInterface<StandingCase> {
+protected:
+    void PrepareFolder() override { EditRules(folder, GetParam().rules); }
+    bool RoundResultOpen() const { return view->m_pRndResDlg && view->m_pRndResDlg->isVisible(); }
+};
+
+TEST_P(StandingRoundResult, WinnerCancelOffersItAgainAndItsConfirmGivesTheRound) {
+    const StandingCase& c = GetParam();
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3) << ::testing::PrintToString(prompter.texts());
+    Advance(2000);
+    if (c.times == 0) {
+        ASSERT_NO_FATAL_FAILURE(OperatorPoint(c.add));
+        ASSERT_NE(EndOfRound(2000), nullptr);
+    } else {
+        Key(Qt::Key_Space);
+        ASSERT_EQ(md->nGameState, 8);
+        for (int i = 0; i < c.times; ++i)
+            ASSERT_NO_FATAL_FAILURE(Click(view->Button(c.add)));
+    }
+    ASSERT_TRUE(Until([&] { return RoundResultOpen(); })) << "the rule opened no round result";
+    EXPECT_EQ(Text(*view->m_pRndResDlg, CTK_RndResDlg::IDC_WINNER), c.winner);
+    const std::pair<int, int> scores = Shown();
+
+    // HONG WIN, RSC, OK: the match is decided, the round result has gone with its confirm.
+    ASSERT_NO_FATAL_FAILURE(Decide(OperatorIds::HongWinner, kRSCRow));
+    ASSERT_EQ(md->nGameState, 11);
+    ASSERT_TRUE(Until([&] { return view->m_pRndResDlg.isNull(); }));
+
+    // Winner Cancel: the round's result is offered again at once, with the winner its rule names.
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::WinnerCancel)));
+    EXPECT_EQ(Win(), "");
+    ASSERT_TRUE(Until([&] { return RoundResultOpen(); })) << "no round result offered after the cancel";
+    EXPECT_EQ(Text(*view->m_pRndResDlg, CTK_RndResDlg::IDC_WINNER), c.winner);
+    EXPECT_EQ(Shown(), scores);
+    EXPECT_EQ(md->nRoundWinner[0], 0);
+
+    ASSERT_NO_FATAL_FAILURE(Confirm(*view->m_pRndResDlg));
+    EXPECT_EQ(md->nRoundWinner[0], c.roundWinner);
+    EXPECT_EQ(md->nGameState, 5) << "the round has ended";
+    EXPECT_EQ(Win(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRule, StandingRoundResult,
+    ::testing::Values(
+        StandingCase{"PointCeiling", kCeilingOfTen, kChungTrunkAdd, 5, "WINNER : BLUE", 1},
+        StandingCase{"PointGap", {{"Point_Gap=12", "Point_Gap=6"}}, kChungTrunkAdd, 3, "WINNER : BLUE", 1},
+        StandingCase{"GamJeomLimit", {{"Gam-jeom=10", "Gam-jeom=2"}}, kChungGamJeomAdd, 2, "WINNER : RED", 2},
+        StandingCase{"RoundRanOut", {}, kHongTrunkAdd, 0, "WINNER : RED", 2}),
+    [](const ::testing::TestParamInfo<StandingCase>& info) { return std::string(info.param.what); });
+
+// Under the points system the ceiling's result is the match's decision: taken back by Winner Cancel, it is
+// not put in front of the operator again; the round resumes, and the next score change decides anew.
+class PointsCeiling : public DecisionCourt {
+protected:
+    void PrepareFolder() override { EditRules(folder, kCeilingOfTen); }
+    void SetUp() override {
+        Court::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(ReadyCourt(0));
+        ASSERT_EQ(md->nPointCeil, 10);
+    }
+};
+
+TEST_F(PointsCeiling, WinnerCancelOfTheCeilingsDecisionOffersNothingAndTheRoundResumes) {
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3);
+    Advance(2000);
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 8);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NO_FATAL_FAILURE(Click(view->Button(kChungTrunkAdd)));
+    SelectDecision(kPTFRow);
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kChungTrunkAdd)));
+    Deliver();
+    ASSERT_EQ(md->nGameState, 11) << "the ceiling decided the match";
+    ASSERT_EQ(Win(), "C.WIN((PTF) Final Score)");
+
+    bool selectionOpened = false;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = dynamic_cast<CTK_WinSelDlg*>(QApplication::activeModalWidget())) {
+            selectionOpened = true;
+            Click(Child(*dialog, CTK_WinSelDlg::IDC_CANCEL));
+        }
+    });
+    watch.start();
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::WinnerCancel)));
+    Deliver();
+    EXPECT_FALSE(selectionOpened);
+    EXPECT_EQ(md->nGameState, 7);
+    EXPECT_EQ(Win(), "");
+    Key(Qt::Key_Space);
+    EXPECT_EQ(md->nGameState, 3);
+    Scores({10, 0});
 }
 
 } // namespace

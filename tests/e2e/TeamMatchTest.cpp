@@ -5,6 +5,7 @@
 #include "tests/e2e/Court.h"
 
 #include "app/ProgressDlg.h"
+#include "match/DecisionRules.h"
 #include "match/WinSelDlg.h"
 #include "match/WinnerDisplayDlg.h"
 #include "registration/RegDlgTeam.h"
@@ -208,6 +209,44 @@ protected:
             .toStdString();
     }
     int Tags(int side, int round) const { return md->aSide[side].nTagCount[round]; }
+    // Three rounds of member bouts that end level, 2:2, and no golden round played: the match waits with
+    // the DRAW button shown (state 4).
+    void PlayToALevelEnd() {
+        const int trunk = md->nLevelBody;
+        // Round 1: Korea scores in the first bout; the other bouts run out.
+        Key(Qt::Key_Space);
+        ASSERT_EQ(md->nGameState, 3);
+        Advance(10000);
+        ASSERT_TRUE(fake.SendHit("HV4", trunk + 1, kSock));
+        Scores({2, 0});
+        Advance(55000);
+        for (const int remaining : {120000, 60000}) {
+            ASSERT_EQ(md->nGameState, 8);
+            Key(Qt::Key_Space);
+            Advance(61000);
+            EXPECT_EQ(md->nRemainTime, remaining);
+        }
+        Key(Qt::Key_Space);
+        Advance(61000);
+        ASSERT_EQ(md->nGameState, 5);
+        Advance(61000);
+        // Round 2: Mexico draws level.
+        Key(Qt::Key_Space);
+        ASSERT_EQ(md->nCurRound, 2);
+        Advance(10000);
+        ASSERT_TRUE(fake.SendHit("CV5", trunk + 1, kSock));
+        Scores({2, 2});
+        Advance(171000);
+        ASSERT_EQ(md->nGameState, 5);
+        Advance(61000);
+        // Round 3 ends level; the operator plays no golden round.
+        Key(Qt::Key_Space);
+        ASSERT_EQ(md->nCurRound, 3);
+        prompter.answer(IDNO);
+        Advance(241000);
+        EXPECT_EQ(prompter.texts().back(), "Are you sure to play a Golden Point Round?");
+        ASSERT_EQ(md->nGameState, 4);
+    }
     int Boongs() const { return static_cast<int>(std::ranges::count(sound.played, "boong.wav")); }
 };
 
@@ -404,40 +443,8 @@ TEST_F(TeamMatch, MemberBoutsTagsAndTeamPointsToADrawDecidedInTheGoldenRound) {
 }
 
 TEST_F(TeamMatch, ALevelMatchIsDeclaredADrawByTheDrawButton) {
+    ASSERT_NO_FATAL_FAILURE(PlayToALevelEnd());
     const int trunk = md->nLevelBody;
-    // Round 1: Korea scores in the first bout; the other bouts run out.
-    Key(Qt::Key_Space);
-    ASSERT_EQ(md->nGameState, 3);
-    Advance(10000);
-    ASSERT_TRUE(fake.SendHit("HV4", trunk + 1, kSock));
-    Scores({2, 0});
-    Advance(55000);
-    for (const int remaining : {120000, 60000}) {
-        ASSERT_EQ(md->nGameState, 8);
-        Key(Qt::Key_Space);
-        Advance(61000);
-        EXPECT_EQ(md->nRemainTime, remaining);
-    }
-    Key(Qt::Key_Space);
-    Advance(61000);
-    ASSERT_EQ(md->nGameState, 5);
-    Advance(61000);
-    // Round 2: Mexico draws level.
-    Key(Qt::Key_Space);
-    ASSERT_EQ(md->nCurRound, 2);
-    Advance(10000);
-    ASSERT_TRUE(fake.SendHit("CV5", trunk + 1, kSock));
-    Scores({2, 2});
-    Advance(171000);
-    ASSERT_EQ(md->nGameState, 5);
-    Advance(61000);
-    // Round 3 ends level; the operator plays no golden round but declares the draw.
-    Key(Qt::Key_Space);
-    ASSERT_EQ(md->nCurRound, 3);
-    prompter.answer(IDNO);
-    Advance(241000);
-    EXPECT_EQ(prompter.texts().back(), "Are you sure to play a Golden Point Round?");
-    EXPECT_EQ(md->nGameState, 4);
     ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::Draw)));
     EXPECT_EQ(md->nWinSide, 3);
     EXPECT_EQ(md->nDecisionKind, 10);
@@ -465,6 +472,87 @@ TEST_F(TeamMatch, ALevelMatchIsDeclaredADrawByTheDrawButton) {
     EXPECT_EQ(md->nGameState, 0);
     EXPECT_EQ(md->nLevelBody, 18);
     EXPECT_TRUE(view->m_pWinDispDlg.isNull()) << "the draw's display closes with the match";
+}
+
+// A decided team match: the team's own buttons (the team points, the tags) and the match flow's leave it as
+// it was decided and say why; Winner Cancel takes it back to play.
+TEST_F(TeamMatch, ADecidedTeamMatchTakesNoPointTagOrCountUntilWinnerCancel) {
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3);
+    Advance(5000);
+    ASSERT_TRUE(fake.SendHit("HV", md->nLevelBody + 1, kSock));
+    Scores({2, 0});
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 8);
+    WhenModal<CTK_WinSelDlg>([&](CTK_WinSelDlg& dialog) {
+        auto* list =
+            static_cast<QComboBox*>(dialog.findChild<QWidget*>(QString::number(CTK_WinSelDlg::IDC_LIST)));
+        list->setCurrentIndex(3); // RSC
+        Click(dialog.findChild<QWidget*>(QString::number(CTK_WinSelDlg::IDC_OK)));
+    });
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::ChungWinner)));
+    ASSERT_TRUE(Until([&] { return md->nGameState == 11; }));
+    const std::vector<std::string> rows = Rows("SELECT chungpoint, hongpoint, coalesce(win, '') FROM GAMET");
+    ASSERT_EQ(rows, std::vector<std::string>{"2|0|C.WIN((RSC) Referee Stop Contest)"});
+    const std::string decided =
+        QString::fromStdU16String(std::u16string(DecisionRules::kDecidedNotice)).toStdString();
+    const std::string tags = TagTexts();
+    const struct {
+        const char* what;
+        int button;
+    } presses[] = {
+        {"Chung's team point", 1289},
+        {"Hong's team point removal", 1292},
+        {"C-TAG", 1130},
+        {"H-CANCEL", 1288},
+        {"Kye-Shi", OperatorIds::KyeShi},
+        {"Stop", OperatorIds::Stop},
+        {"Start", OperatorIds::Start},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.what);
+        Advance(6000);
+        ASSERT_EQ(NoticeShown(), "");
+        ASSERT_NO_FATAL_FAILURE(Click(view->Button(p.button)));
+        Deliver();
+        EXPECT_EQ(NoticeShown(), decided);
+        EXPECT_EQ(md->nGameState, 11);
+        EXPECT_EQ(Shown(), std::make_pair(2, 0));
+        EXPECT_EQ(TagTexts(), tags);
+        EXPECT_EQ(Tags(0, md->nCurRound), 0);
+        EXPECT_EQ(Tags(1, md->nCurRound), 0);
+        EXPECT_EQ(Rows("SELECT chungpoint, hongpoint, coalesce(win, '') FROM GAMET"), rows);
+    }
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::WinnerCancel)));
+    EXPECT_EQ(md->nGameState, 7);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(md->nGameState, 3);
+}
+
+// The DRAW button stays on the screen over a decision taken at a level end; pressed there it names no draw
+// beside the decided winner and says why. After Winner Cancel it declares the draw.
+TEST_F(TeamMatch, TheDrawButtonOverADecisionDeclaresNothingUntilWinnerCancel) {
+    ASSERT_NO_FATAL_FAILURE(PlayToALevelEnd());
+    WhenModal<CTK_WinSelDlg>([&](CTK_WinSelDlg& dialog) {
+        Click(dialog.findChild<QWidget*>(QString::number(CTK_WinSelDlg::IDC_OK)));
+    });
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::HongWinner)));
+    ASSERT_TRUE(Until([&] { return md->nGameState == 11; }));
+    const std::vector<std::string> win = Rows("SELECT coalesce(win, '') FROM GAMET");
+    ASSERT_EQ(win, std::vector<std::string>{"H.WIN((PTF) Final Score)"});
+
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::Draw)));
+    EXPECT_EQ(NoticeShown(),
+              QString::fromStdU16String(std::u16string(DecisionRules::kDecidedNotice)).toStdString());
+    EXPECT_EQ(md->nGameState, 11);
+    EXPECT_EQ(md->nWinSide, 1);
+    EXPECT_EQ(Rows("SELECT coalesce(win, '') FROM GAMET"), win);
+
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::WinnerCancel)));
+    ASSERT_EQ(md->nGameState, 4);
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::Draw)));
+    EXPECT_EQ(md->nWinSide, 3);
+    EXPECT_EQ(md->nDecisionKind, 10);
 }
 
 } // namespace

@@ -705,6 +705,53 @@ TEST_F(LinkMatchTest, TheMatchEndOfADecidedMatchFinishedByTheNextLoadNamesItsOwn
     ExpectTheEndOfContest101BeforeTheStartOf102(ivr);
 }
 
+// A decided match, under either system, hears nothing more from the court until Winner Cancel: the presses
+// that would take it back to play or change it (the injury count, Start, Stop, the coach's time-out, a score,
+// a gam-jeom, a video-replay request, the registration's round and time, a protector's point) reach no
+// peer. Winner Cancel and Start are heard again.
+class DecidedMatchLinkTest : public LinkMatchTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DecidedMatchLinkTest, NoPeerHearsAPressUntilWinnerCancel) {
+    md->nCompetitionRule = GetParam();
+    view->SetupControls();
+    Open({LINK_OVR, 7, COMM_TCP, Framing::Pipe});
+    Peer& ivr = Open({LINK_IVR, 1, COMM_TCP, Framing::ControlChar});
+    Open({LINK_TVG, 2, COMM_UDP, Framing::WtText});
+    ASSERT_NO_FATAL_FAILURE(DecideForChungWhileTheClockRuns());
+    Advance(2000);
+    std::vector<std::string> heard;
+    for (const auto& peer : peers)
+        heard.push_back(peer->bytes);
+
+    const char roundTime[] = "30,1";
+    const std::function<void()> presses[] = {
+        [&] { view->OnClickedKyeShi(); },
+        [&] { view->OnClickedStart(); },
+        [&] { view->OnClickedStop(); },
+        [&] { view->OnClickedCoachTimeout(); },
+        [&] { view->OnClickedPointButton(1120); },   // Chung's trunk
+        [&] { view->OnClickedGamJeomButton(1134); }, // a gam-jeom against Hong
+        [&] { view->OnClickedHongVideoReplay(); },
+        [&] { view->OnClickedIvrRequest(); },
+        [&] { SendMessage(view->GetSafeHwnd(), UM_SET_ROUND_TIME, 0, reinterpret_cast<LPARAM>(roundTime)); },
+        [&] { view->AddPoint(view->m_strClockText, ScoreRules::kDevice, 1, ScoreRules::kTrunk, -1, 2); },
+    };
+    for (const auto& press : presses)
+        press();
+    Advance(3000);
+    EXPECT_EQ(md->nGameState, 11);
+    for (std::size_t i = 0; i < peers.size(); ++i)
+        EXPECT_EQ(peers[i]->bytes, heard[i]) << "link " << i << " heard a press on the decided match";
+
+    view->OnClickedWinnerCancel();
+    view->OnClickedStart();
+    Advance(1000);
+    EXPECT_EQ(md->nGameState, 3);
+    EXPECT_NE(ivr.bytes, heard[1]) << "the video replay hears the round run again";
+}
+
+INSTANTIATE_TEST_SUITE_P(PointsAndRoundWins, DecidedMatchLinkTest, ::testing::Values(0, 1));
+
 // The registration with the match picked from a match-input file instead of the file dialog.
 class PickingRegDlg : public CTK_RegDlg {
 public:

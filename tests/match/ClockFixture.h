@@ -25,6 +25,16 @@ public:
         return gapEndsMatch;
     }
     void CompactJudgeSlots(int side) override { flow.push_back("compact " + std::to_string(side)); }
+    // Set: the winner selection confirms the proposal at once instead of opening.
+    bool confirmSelection = false;
+    int ChooseWinner(int side, int proposed) override {
+        if (!confirmSelection || !g_pMatchData)
+            return RecordingView::ChooseWinner(side, proposed);
+        g_pMatchData->nWinSide = side;
+        g_pMatchData->nDecisionKind = proposed;
+        g_pMatchData->nWinRound = g_pMatchData->nCurRound;
+        return IDOK;
+    }
 };
 
 class ClockTest : public ::testing::Test {

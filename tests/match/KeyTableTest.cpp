@@ -18,6 +18,8 @@ const char* Name(KeyAction action) {
         return "EquipmentTestNotice";
     case KeyAction::ClockRunsNotice:
         return "ClockRunsNotice";
+    case KeyAction::DecidedNotice:
+        return "DecidedNotice";
     case KeyAction::Start:
         return "Start";
     case KeyAction::Stop:
@@ -85,6 +87,9 @@ TEST(KeyTable, KeysActInTheirStatesAndAreConsumedOrPassedOn) {
         {"held Right while the round runs", Right, false, true, 3, kLoaded, false, {None, true}},
         {"Right before the first start", Right, false, false, 1, kLoaded, false, {None, true}},
         {"Right in the coach time-out", Right, false, false, 10, kLoaded, false, {None, true}},
+        {"Left on a decided match says why", Left, false, false, 11, kLoaded, false, {DecidedNotice, true}},
+        {"Right on a decided match says why", Right, false, false, 11, kLoaded, false, {DecidedNotice, true}},
+        {"held Left on a decided match", Left, false, true, 11, kLoaded, false, {None, true}},
         {"Left in the equipment test", Left, false, false, 13, kLoaded, true, {EquipmentTestNotice, true}},
         {"Right in the equipment test", Right, false, false, 13, kLoaded, true, {EquipmentTestNotice, true}},
         {"Left without a match", Left, false, false, 2, kNoMatch, false, {None, true}},
@@ -107,6 +112,14 @@ TEST(KeyTable, KeysActInTheirStatesAndAreConsumedOrPassedOn) {
         {"Left with Shift+Z held asks", Left, true, false, 2, kLoaded, false, {AskChungGamJeom, true}},
         // Down goes on
         {"Down counts the injury", Down, false, false, 3, kLoaded, false, {KyeShi, false}},
+        {"Down on a decided match reaches the count, which refuses it",
+         Down,
+         false,
+         false,
+         11,
+         kLoaded,
+         false,
+         {KyeShi, false}},
         {"Down without a match still reaches the count",
          Down,
          false,
@@ -140,8 +153,9 @@ TEST(KeyTable, KeysActInTheirStatesAndAreConsumedOrPassedOn) {
 
 TEST(KeyTable, StartKeysFollowTheGameState) {
     // nGameState 0..15: Up and Space alike, always consumed with a match loaded.
-    const KeyAction byState[] = {None,  Start, Start, Stop, None, PauseRest, Start,      Start,
-                                 Start, Start, None,  None, None, None,      ResumeRest, Start};
+    // A decided match (11) says why nothing starts.
+    const KeyAction byState[] = {None,  Start, Start, Stop,          None, PauseRest, Start,      Start,
+                                 Start, Start, None,  DecidedNotice, None, None,      ResumeRest, Start};
     for (const ShortcutKey key : {Up, Space}) {
         for (int state = 0; state < 16; ++state) {
             SCOPED_TRACE(::testing::Message() << (key == Up ? "Up" : "Space") << " in state " << state);

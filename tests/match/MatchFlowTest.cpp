@@ -2,11 +2,14 @@
 // the coach time-out with the state they save, round preparation, and the notices of each step.
 #include "app/IniFiles.h"
 #include "match/ClockRules.h"
+#include "match/DecisionRules.h"
 #include "match/FlowNotices.h"
 #include "match/MatchFlowSteps.h"
 #include "screens/ExtScrDlg.h"
 #include "screens/OperatorLayout.h"
 #include "tests/match/ClockFixture.h"
+
+#include "match/DecisionRules.h"
 
 #include <QPushButton>
 
@@ -198,6 +201,25 @@ TEST_F(ClockTest, KyeShiRestoresTheExactStateAndTime) {
     EXPECT_EQ(view->With("wt 0 8 2"), (Strings{"wt 0 8 2 0"}));
     view->OnClickedStart();
     EXPECT_TRUE(Armed(TIMER_ROUND_CLOCK));
+}
+
+// A decision ends the injury count it meets; a count after Winner Cancel goes back, at its end, to the
+// state it met, not to the one the ended count had saved.
+TEST_F(ClockTest, ACountADecisionEndedLeavesNothingToTheNextCount) {
+    view->OnClickedStart();
+    clock.advance(2000);
+    view->OnClickedKyeShi();
+    ASSERT_EQ(md->nGameState, 9);
+    view->confirmSelection = true;
+    view->CMainWnd::DecideWinner(0, DecisionRules::kNoDecision); // Chung's winner button
+    ASSERT_EQ(md->nGameState, 11);
+    view->OnClickedWinnerCancel();
+    ASSERT_EQ(md->nGameState, 7);
+    view->OnClickedKyeShi();
+    ASSERT_EQ(md->nGameState, 9);
+    clock.advance(61000);
+    EXPECT_EQ(md->nGameState, 7);
+    EXPECT_FALSE(Armed(TIMER_ROUND_CLOCK));
 }
 
 // The count the operator sees is the count the hall sees; a decision takes it off both screens.

@@ -2,6 +2,9 @@
 #include "tests/match/RecordingView.h"
 
 #include "app/MyListCtrl.h"
+#include "screens/OperatorLayout.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -537,14 +540,43 @@ TEST_F(MatchTest, PointButtonsGiveTheirValueAndWorkOnlyWhereTheyApply) {
         EXPECT_EQ(md->aSide[c.side].nRoundScore[0], c.score);
         EXPECT_EQ(view->m_nLastInputTime, 0u);
     }
-    // The hit buttons only under the round-win system or in the golden round.
-    std::memset(md->aSide, 0, sizeof md->aSide);
-    const int rows = view->EventList(1081)->rowCount();
-    view->OnClickedPointButton(1124);
-    EXPECT_EQ(view->EventList(1081)->rowCount(), rows);
-    md->nCompetitionRule = 1;
-    view->OnClickedPointButton(1133);
-    EXPECT_EQ(md->aSide[1].nPssHits[1], 1);
+}
+
+// The hit buttons count under the round-win system and in the golden round; in a conventional round they
+// count nothing, clock running or not, and the notice line says why.
+TEST_F(MatchTest, HitButtonsCountWhereACounterCountsAndSayWhyElsewhere) {
+    struct Case {
+        const char* name;
+        int id, roundWins, round, state;
+        int side, slot;             // the counter raised, slot -1 none
+        std::u16string_view notice; // the line the press shows, or none
+    };
+    const Case cases[] = {
+        {"conventional round, Chung +HIT, stopped", 1124, 0, 2, 8, 0, -1, kHitsNotCounted},
+        {"conventional round, Chung +HIT, running", 1124, 0, 2, 3, 0, -1, kHitsNotCounted},
+        {"conventional round, Hong -HIT, stopped", 1281, 0, 2, 8, 1, -1, kHitsNotCounted},
+        {"conventional round, Hong -HIT, running", 1281, 0, 2, 3, 1, -1, kHitsNotCounted},
+        {"golden round, Chung +HIT", 1124, 0, 4, 8, 0, 0, {}},
+        {"golden round, Hong +HIT", 1133, 0, 4, 8, 1, 0, {}},
+        {"round-win system, Hong +HIT", 1133, 1, 1, 8, 1, 1, {}},
+        {"round-win system, Hong +HIT, running", 1133, 1, 1, 3, 1, -1, kScoreWhileRunning},
+    };
+    const QLabel* notice = view->Static(OperatorIds::OperatorNotice);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(md->aSide, 0, sizeof md->aSide);
+        view->HideOperatorNotice();
+        md->nCompetitionRule = c.roundWins;
+        md->nCurRound = c.round;
+        md->nGameState = c.state;
+        md->nRemainTime = 30000; // the golden round's time has not run out
+        const int rows = view->EventList(c.side == 0 ? 1081 : 1080)->rowCount();
+        view->OnClickedPointButton(c.id);
+        for (int slot = 0; slot < kRoundNumberSlots; ++slot)
+            EXPECT_EQ(md->aSide[c.side].nPssHits[slot], slot == c.slot ? 1 : 0) << slot;
+        EXPECT_EQ(view->EventList(c.side == 0 ? 1081 : 1080)->rowCount(), rows + (c.slot >= 0 ? 1 : 0));
+        EXPECT_EQ(notice->isVisibleTo(view.get()) ? notice->text().toStdU16String() : u"", c.notice);
+    }
 }
 
 TEST_F(MatchTest, AGoldenRoundRemovalAlsoStepsTheJudgesCursorsBack) {
