@@ -129,6 +129,10 @@ TEST(ScriptsBuildProgress, ALongBuildIsShownInAFewLinesWithWhatTheCompilerSays) 
         {"more steps after CMake ran again", "[1/1] Re-running CMake...\n[1/2] Building a\n[2/2] Linking b\n",
          "test: building, 1 step\ntest: built 1 of 1 step\ntest: building, 2 steps\n"
          "test: built 1 of 2 steps\ntest: built 2 of 2 steps\n"},
+        {"steps that fall as unchanged outputs are found",
+         "[1/100] Building a\n[20/98] Building b\n[50/90] Building c\n[90/90] Linking d\n",
+         "test: building, 100 steps\ntest: built 20 of 98 steps\ntest: built 50 of 90 steps\n"
+         "test: built 90 of 90 steps\n"},
         {"nothing to build", "ninja: no work to do.\n", "test: the build is up to date\n"},
     };
     for (const auto& c : cases) {
