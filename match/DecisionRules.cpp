@@ -115,8 +115,8 @@ int ProposedDecision(const MatchData& md, int stateAtPress) {
     int kind = kSUP;
     if (md.nCurRound == md.nRound)
         kind = kPTF;
-    else if (md.nGameState == 8)
-        kind = kRSC;
+    else if (stateAtPress != 1 && stateAtPress != 5)
+        kind = kRSC; // a round in play or stopped, or between rounds, stands as a stopped contest
     if (md.nCompetitionType == 1 && md.nCurRound >= md.nRound + 1)
         kind = kGDP;
     return kind;

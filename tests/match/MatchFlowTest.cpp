@@ -187,11 +187,14 @@ TEST_F(ClockTest, KyeShiRestoresTheExactStateAndTime) {
     view->OnClickedKyeShi();
     EXPECT_EQ(md->nGameState, 9);
     EXPECT_FALSE(Armed(TIMER_ROUND_CLOCK));
+    // The count stopped the running clock: the peers heard the stop as from the operator's Stop.
+    EXPECT_EQ(view->With("ivr 2"), (Strings{"ivr 2 |||"}));
+    EXPECT_EQ(view->With("wt 0 0 2"), (Strings{"wt 0 0 2 0"}));
     EXPECT_EQ(view->With("wt 0 8"), (Strings{"wt 0 8 0 0", "wt 0 8 1 0"}));
     clock.advance(30000);
     EXPECT_EQ(U8(view->m_strInjuryText), "Kye-Shi\n0:30");
     clock.advance(30000);
-    EXPECT_EQ(md->nGameState, 3);
+    EXPECT_EQ(md->nGameState, 8) << "the clock stands stopped, as the peers were told";
     EXPECT_EQ(md->nRemainTime, left);
     EXPECT_EQ(md->nLastTick, left);
     EXPECT_FALSE(Armed(TIMER_KYESHI_CLOCK));
