@@ -116,7 +116,7 @@ int ProposedDecision(const MatchData& md, int stateAtPress) {
     if (md.nCurRound == md.nRound)
         kind = kPTF;
     else if (stateAtPress != 1 && stateAtPress != 5)
-        kind = kRSC; // a round in play or stopped, or between rounds, stands as a stopped contest
+        kind = kRSC;
     if (md.nCompetitionType == 1 && md.nCurRound >= md.nRound + 1)
         kind = kGDP;
     return kind;

@@ -10,6 +10,8 @@
 
 #include <QPushButton>
 
+#include <functional>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -136,6 +138,54 @@ TEST_F(ClockTest, StopAllStopsEveryClock) {
     for (UINT_PTR id : {TIMER_ROUND_CLOCK, TIMER_REST_CLOCK, TIMER_KYESHI_CLOCK, TIMER_TIMEOUT_CLOCK})
         EXPECT_FALSE(Armed(id));
     EXPECT_EQ(view->TakeJson(), (Strings{"4:"}));
+}
+
+// The JSON match API hears a stop (MATCH_TIMEOUT) once for each round clock that runs, whoever stops it:
+// the operator, a count, the engine; a clock already stopped, and the rest after the round's end, get none.
+TEST_F(ClockTest, TheJsonApiHearsOneStopPerRunningClock) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        Strings json;
+    };
+    const Case cases[] = {
+        {"Stop", [&] { view->OnClickedStop(); }, {"4:"}},
+        {"Stop, then the engine's stop",
+         [&] {
+             view->OnClickedStop();
+             view->CMainWnd::StopAll();
+         },
+         {"4:"}},
+        {"Kye-Shi, then Stop",
+         [&] {
+             view->OnClickedKyeShi();
+             view->OnClickedStop();
+         },
+         {"4:"}},
+        {"the coach time-out, then the engine's stop",
+         [&] {
+             view->OnClickedCoachTimeout();
+             view->CMainWnd::StopAll();
+         },
+         {"4:"}},
+        {"the engine's stop in the rest",
+         [&] {
+             clock.advance(121000); // the round runs out
+             view->TakeJson();
+             view->CMainWnd::StopAll();
+         },
+         {}},
+    };
+    md->nOvrSupplier = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        md->nGameState = 1;
+        md->nCurRound = 0;
+        view->OnClickedStart();
+        view->TakeJson();
+        c.act();
+        EXPECT_EQ(view->TakeJson(), c.json);
+    }
 }
 
 TEST_F(ClockTest, NextRoundAsksOnlyFromTheStartButton) {
