@@ -10,6 +10,7 @@
 #include "links/LinkSlots.h"
 #include "links/MatchInput.h"
 #include "links/Transport.h"
+#include "links/WtApiClient.h"
 #include "match/RoundResultDlg.h"
 #include "match/ScoreRules.h"
 #include "match/WinSelDlg.h"
@@ -18,6 +19,7 @@
 #include "tests/links/RecordText.h"
 #include "tests/match/DialogHelpers.h"
 #include "tests/platform/EventPump.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestCourt.h"
 #include "tools/PtyPeer.h"
 
@@ -980,5 +982,96 @@ const RestCase kRestCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachDecision, CancelledInTheRestTest, ::testing::ValuesIn(kRestCases));
+
+} // namespace
+
+namespace {
+
+// The WT JSON match API on a local HTTP server: the round runs out and two gam-jeoms reach the limit in the
+// rest, or the injury count stops the running clock and CHUNG WIN ends it. The server receives a
+// MATCH_TIMEOUT once for each round clock that stops (the one that ran out, the one the count stopped),
+// none for the rest.
+struct JsonCase {
+    const char* name;
+    bool countWhileRunning;
+    KindList expected; // the documents the server receives, by action or result status
+};
+
+void PrintTo(const JsonCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class JsonStopTest : public LinkMatchTest, public ::testing::WithParamInterface<JsonCase> {
+protected:
+    JsonStopTest() {
+        WtApiStartup();
+        const std::string base = http.BaseUrl() + "/api/v1";
+        std::fill(std::begin(md->wszWTBaseUrl), std::end(md->wszWTBaseUrl), u'\0');
+        std::copy(base.begin(), base.end(), md->wszWTBaseUrl);
+        std::fill(std::begin(md->wszWTApiKey), std::end(md->wszWTApiKey), u'\0');
+        std::copy_n(u"KEY", 3, md->wszWTApiKey);
+        std::strcpy(md->szMatchId, "m-101");
+        md->nOvrSupplier = 8;
+    }
+    ~JsonStopTest() override {
+        view.reset(); // stops its post thread before the library is cleaned up
+        WtApiShutdown();
+    }
+
+    LocalHttpServer http;
+};
+
+TEST_P(JsonStopTest, TheServerHearsOneTimeoutPerRunningClock) {
+    const JsonCase& c = GetParam();
+    md->nCompetitionRule = 0;
+    md->nGamJeom = 2;
+    view->SetupControls();
+    StartTheFirstRound();
+    const auto confirm = [] {
+        WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_OK)->click(); });
+    };
+    if (c.countWhileRunning) {
+        view->OnClickedKyeShi();
+        Advance(1000);
+        confirm();
+        view->OnClickedChungWinner();
+    } else {
+        Advance(2500);
+        ASSERT_EQ(md->nGameState, 5);
+        view->AddGamJeom(1);
+        confirm();
+        view->AddGamJeom(1);
+    }
+    Pump();
+    ASSERT_EQ(md->nGameState, 11);
+    Advance(3000); // the action queue hands every document to the post thread
+    ASSERT_TRUE(pumpUntil([] { return WtApiPostQueue().Waiting() == 0; }, std::chrono::seconds(10)));
+    KindList got;
+    for (const HttpRequestSeen& request : http.Requests()) {
+        // Each document by its action, or a result document by its status.
+        for (const std::string key : {"\"action\":\"", "\"status\":\""}) {
+            const auto at = request.body.find(key);
+            if (at != std::string::npos) {
+                const auto from = at + key.size();
+                got.push_back(request.body.substr(from, request.body.find('"', from) - from));
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(got, c.expected);
+}
+
+const JsonCase kJsonCases[] = {
+    {"two gam-jeoms reach the limit in the rest",
+     false,
+     {"MATCH_LOADED", "MATCH_START", "ROUND_START", "MATCH_TIME", "MATCH_TIME", "MATCH_TIME", "MATCH_TIMEOUT",
+      "ROUND_END", "INTERMEDIATE", "PENALTY_AWAY", "PENALTY_AWAY", "UNCONFIRMED"}},
+    {"the injury count stops the running clock",
+     true,
+     {"MATCH_LOADED", "MATCH_START", "ROUND_START", "MATCH_TIME", "MATCH_TIME", "MATCH_TIMEOUT", "ROUND_END",
+      "UNCONFIRMED"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachWay, JsonStopTest, ::testing::ValuesIn(kJsonCases));
 
 } // namespace
