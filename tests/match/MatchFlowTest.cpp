@@ -120,12 +120,29 @@ TEST_F(ClockTest, StopAndResume) {
     EXPECT_EQ(md->nRemainTime, left - 1000);
 }
 
+// Before the first round and after a round's end (the rest running, run out or paused by key, the golden
+// round declined, the golden round's superiority cancelled) there is no round clock to stop: Stop changes
+// nothing and tells no peer, so Start never resumes an ended round at 0:00; an injury count there ends.
 TEST_F(ClockTest, StopIgnoresIdleAndEndedRounds) {
-    for (int state : {1, 2, 5}) {
+    view->m_nShownSeconds = 0; // the round clock at its end
+    for (int state : {1, 2, 5, 6, 14, 4, 7}) {
+        view->events.clear();
         md->nGameState = state;
         view->OnClickedStop();
         EXPECT_EQ(md->nGameState, state);
+        EXPECT_EQ(view->With("ivr"), Strings{}) << state;
+        EXPECT_EQ(view->With("wt 0 0"), Strings{}) << state;
     }
+    // An injury count in the rest: Stop ends the count, the peers hear its end, the rest goes on.
+    md->nGameState = 5;
+    view->OnClickedKyeShi();
+    ASSERT_EQ(md->nGameState, 15);
+    view->events.clear();
+    view->OnClickedStop();
+    EXPECT_EQ(md->nGameState, 5);
+    EXPECT_FALSE(Armed(TIMER_KYESHI_CLOCK));
+    EXPECT_EQ(view->With("wt 0 8"), Strings{"wt 0 8 2 0"});
+    EXPECT_EQ(view->With("ivr"), Strings{});
 }
 
 TEST_F(ClockTest, StopAllStopsEveryClock) {
