@@ -178,7 +178,10 @@ public:
     void RefreshPlayerInfo();
     void ResetCounterTexts();
 
-    std::u16string m_strClockText; // the round clock as last shown; every point and log entry copies it
+    std::u16string m_strClockText; // the clock as last shown: the round's, the rest's once the round is over
+    // The round's time of an event for every record of it (history row, event log, match log, peers): the
+    // round clock as shown, or "0:00" once the round is over, whatever the clock shows then.
+    std::u16string EventClockText() const;
     // The running clock's last step shown on the screens (GetTickCount), and a step held back since.
     std::optional<DWORD> m_nRunningClockShownAt;
     struct HeldClock {
@@ -546,6 +549,10 @@ public:
     void ResumeRest();
     // Kills the running technique-window timers and closes their windows.
     void StopTechWindows();
+    // Ends an injury count or a coach time-out under way, for a stop or a decision: the match goes back to
+    // the state the count began in (its time as it stands), and the peers hear the injury count's end as its
+    // run-out tells it. Nothing when no count runs.
+    void EndCountUnderWay();
     // The rest after a round: the rest clock set and started before the golden round, nothing after it; the
     // round result dialog opened under the round-win system when openRoundResult is set.
     void PrepareRest(bool openRoundResult);

@@ -58,7 +58,7 @@ std::u16string LabelText(const CMainWnd& view, int id) {
 LinkFields CurrentFields(const CMainWnd& view, const MatchData& md) {
     using namespace OperatorIds;
     LinkFields f =
-        LinkFields::From(md, view.m_strClockText, view.m_strInjuryText, view.m_nRestCount,
+        LinkFields::From(md, view.EventClockText(), view.m_strInjuryText, view.m_nRestCount,
                          {LabelText(view, ScoreChung), LabelText(view, ScoreHong)},
                          {LabelText(view, PenaltyChung), LabelText(view, PenaltyHong)}, LocalNow());
     std::uint8_t address[8];

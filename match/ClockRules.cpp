@@ -93,4 +93,27 @@ bool RoundMayFollow(const MatchData& md) {
     return true;
 }
 
+bool AfterRoundEnd(int gameState, int shownSeconds) {
+    switch (gameState) {
+    case 0:  // no match
+    case 3:  // the round clock runs (its last step has shown 0 when the round ends in it)
+    case 13: // the equipment test
+        return false;
+    case 4:  // the last round tied, the golden round declined
+    case 5:  // the round ended, the rest runs
+    case 6:  // the rest is over
+    case 14: // the rest paused by key
+    case 15: // an injury count between rounds
+        return true;
+    default: // stopped, counting or decided: over once the round clock reached its end
+        return shownSeconds == 0;
+    }
+}
+
+std::u16string EventTime(int gameState, int shownSeconds, std::u16string_view clockText) {
+    if (AfterRoundEnd(gameState, shownSeconds))
+        return u"0:00";
+    return std::u16string(clockText);
+}
+
 } // namespace ClockRules

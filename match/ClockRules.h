@@ -72,4 +72,12 @@ int MatchTotal(const MatchData& md, int side);
 // last regular round unless the match is tied without the round-win system.
 bool RoundMayFollow(const MatchData& md);
 
+// Whether the round's time is over (its clock ran out, or a rule or a decision ended it) and no next round
+// runs yet: the clock then shows the rest, or its end, while an event belongs to the round's end.
+bool AfterRoundEnd(int gameState, int shownSeconds);
+
+// The round's time of an event, as its records keep it: the round clock as shown, or "0:00", the round's
+// end, once the round is over.
+std::u16string EventTime(int gameState, int shownSeconds, std::u16string_view clockText);
+
 } // namespace ClockRules

@@ -4,6 +4,7 @@
 #include "app/MatchData.h"
 #include "app/Timers.h"
 #include "links/MatchInput.h"
+#include "match/ClockRules.h"
 #include "match/DecisionRules.h"
 #include "match/FlowNotices.h"
 #include "match/MatchFlowSteps.h"
@@ -119,23 +120,26 @@ void CMainWnd::DecideWinner(int side, int kind) {
         return;
     }
     // Read before the state changes: the rest tells which round a round-ending decision belongs to.
-    const int entryState = md->nGameState;
+    const int pressState = md->nGameState;
     const int roundIndex = DecisionRoundIndex(*md);
     MatchFlowSteps::HideInjuryDisplay(*this);
-    if (md->nGameState != 1 && md->nGameState != 5)
+    // A count under way ends with the decision; the match stands where the count began.
+    EndCountUnderWay();
+    const int entryState = md->nGameState;
+    // After the round's end the rest runs on as it was, so a cancelled selection leaves it running;
+    // a round in play stops.
+    if (entryState != 1 && !ClockRules::AfterRoundEnd(entryState, m_nShownSeconds))
         md->nGameState = 8;
-    for (UINT_PTR id : {TIMER_KYESHI_CLOCK, TIMER_TIMEOUT_CLOCK, TIMER_ROUND_CLOCK})
-        KillTimer(id);
-    m_bSaved = 0; // a count the decision ended restores nothing later
+    KillTimer(TIMER_ROUND_CLOCK);
     // A running clock stops here, before any of the decision's records: the peers hear the stop.
-    if (entryState == 3)
+    if (pressState == 3)
         SendClockStopNotices(*this);
     UpdateStateDisplay();
     CloseWinnerScreens();
 
     int proposed = kind;
     if (kind == kNoDecision) {
-        proposed = ProposedDecision(*md, entryState);
+        proposed = ProposedDecision(*md, pressState);
     } else {
         ShowDecisionPopup(kind, side + 1);
         // A team golden bout goes on after its decision; the match is decided by the bouts.

@@ -115,7 +115,7 @@ int ProposedDecision(const MatchData& md, int stateAtPress) {
     int kind = kSUP;
     if (md.nCurRound == md.nRound)
         kind = kPTF;
-    else if (md.nGameState == 8)
+    else if (stateAtPress != 1 && stateAtPress != 5)
         kind = kRSC;
     if (md.nCompetitionType == 1 && md.nCurRound >= md.nRound + 1)
         kind = kGDP;

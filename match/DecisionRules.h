@@ -48,8 +48,8 @@ std::u16string WhyNoDecision(const MatchData& md);
 // The decision the winner selection proposes when the operator asks for it, with the state the match had
 // when the winner button was pressed. Under the round-win system: PTF once a side has two round wins, RSC
 // for a round in play or stopped in it, else nothing (between rounds and before the first no score and no
-// stop gave a decision). Otherwise: PTF after the last regular round, RSC when the clock was stopped before
-// it, else SUP; a team match in its golden round proposes GDP.
+// stop gave a decision). Otherwise: PTF after the last regular round, RSC for a press in any state but before
+// the first round (1) and the running rest (5), else SUP; a team match in its golden round proposes GDP.
 int ProposedDecision(const MatchData& md, int stateAtPress);
 // The proposal the winner selection is given: under the round-win system a kind it does not admit (golden
 // point, point gap, superiority, ceiling) is proposed as PTF, the final score that decided it. No proposal

@@ -213,19 +213,19 @@ bool TeamPointTaken(CMainWnd& view) {
 
 void CMainWnd::OnClickedAddChungTeamPoint() {
     if (TeamPointTaken(*this))
-        AddPoint(m_strClockText, 0, 0, kTeamPointKind, kTeamPointValue, 0);
+        AddPoint(EventClockText(), 0, 0, kTeamPointKind, kTeamPointValue, 0);
 }
 void CMainWnd::OnClickedAddHongTeamPoint() {
     if (TeamPointTaken(*this))
-        AddPoint(m_strClockText, 0, 1, kTeamPointKind, kTeamPointValue, 0);
+        AddPoint(EventClockText(), 0, 1, kTeamPointKind, kTeamPointValue, 0);
 }
 void CMainWnd::OnClickedRemoveChungTeamPoint() {
     if (TeamPointTaken(*this))
-        RemovePoint(m_strClockText, 0, kTeamPointKind, kTeamPointValue, 0);
+        RemovePoint(EventClockText(), 0, kTeamPointKind, kTeamPointValue, 0);
 }
 void CMainWnd::OnClickedRemoveHongTeamPoint() {
     if (TeamPointTaken(*this))
-        RemovePoint(m_strClockText, 1, kTeamPointKind, kTeamPointValue, 0);
+        RemovePoint(EventClockText(), 1, kTeamPointKind, kTeamPointValue, 0);
 }
 
 void CMainWnd::ConnectFinishButtons() {

@@ -103,7 +103,7 @@ void RunGamJeom(CMainWnd& view, int side, Op op) {
 
     SendToOvr(view, md, side, info);
     view.SendIvrMessage(4, ScoreRules::SideLetter(side), u"G", info.ivrSign, u"");
-    view.RecordScoreEvent(view.m_strClockText, side, info.kind, info.removal ? 1 : 0, 0,
+    view.RecordScoreEvent(view.EventClockText(), side, info.kind, info.removal ? 1 : 0, 0,
                           ScoreRules::kOperator, 0, CMainWnd::WtScoreLines::GamJeomsAndScores);
 }
 

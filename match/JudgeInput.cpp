@@ -53,7 +53,7 @@ void TechWindowTick(CMainWnd& view, int side, int window, int force);
 // The clock text a press is logged with, and the judge's milliseconds part: below ten seconds the clock
 // shows "s.cc", which the log keeps as the whole second that was running.
 std::u16string LoggedTime(const CMainWnd& view, const MatchData& md, int& judgeMs) {
-    std::u16string time = md.nGameState == 5 ? u"0:00" : view.m_strClockText;
+    std::u16string time = view.EventClockText();
     if (time.size() > 1 && time[1] == u'.') {
         const int seconds = time[0] - u'0' + 1;
         time = (seconds < 10 ? u"0:0" : u"0:") + Num(seconds);
@@ -282,7 +282,7 @@ std::vector<Vote> WindowVotes(CMainWnd& view, int side, int window) {
 void ScoreWindow(CMainWnd& view, int side, int window) {
     MatchData& md = *g_pMatchData;
     JudgeWindowState& w = view.m_judgeWindows[side];
-    const std::u16string time = view.m_strClockText;
+    const std::u16string time = view.EventClockText();
     for (const Vote& vote : WindowVotes(view, side, window)) {
         if (!JudgeRules::WindowScores(window, vote.kind) || (w.scored & vote.bit))
             continue;

@@ -97,7 +97,7 @@ void CMainWnd::OnClickedIvrRequest() {
         OpenReplayDialog(kReferee);
     }
     if (m_bLogOpen)
-        LogMatchEvent(md->nCurRound, kRefereeRequestLogEvent, m_strClockText, kReferee, 0, 0, 0);
+        LogMatchEvent(md->nCurRound, kRefereeRequestLogEvent, EventClockText(), kReferee, 0, 0, 0);
     SendWtMessage(0, 11, kReferee, 0);
 }
 

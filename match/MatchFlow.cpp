@@ -160,10 +160,10 @@ void StartClock(CMainWnd& view, bool nextRound) {
         SendFlowNotices(view, FlowStep::Resume);
         view.SendIvrMessage(3, u"", u"", u"", u"");
         if (state == 9) {
-            LogFlowEvent(view, 5, view.m_strClockText);
+            LogFlowEvent(view, 5, view.EventClockText());
             view.SendWtMessage(0, 8, 2, 0);
         } else {
-            LogFlowEvent(view, 3, view.m_strClockText);
+            LogFlowEvent(view, 3, view.EventClockText());
         }
         CloseDecidedTeamBout(view, *md);
     }
@@ -199,9 +199,19 @@ void SaveStateForCount(CMainWnd& view, MatchData& md) {
         view.KillTimer(TIMER_TIMEOUT_CLOCK);
         return;
     }
-    view.m_nSavedState = md.nGameState;
+    // A count stops a running round clock as the operator's Stop does: it ends with the clock stopped (8),
+    // and Start resumes it with the notices of a resume.
+    view.m_nSavedState = md.nGameState == 3 ? 8 : md.nGameState;
     view.m_nSavedRemain = md.nRemainTime;
     view.m_bSaved = 1;
+}
+
+// A count begun while the round clock runs stops it; the peers hear that stop as the operator's Stop
+// tells it, before the count's own records.
+void StopRoundClockForCount(CMainWnd& view, bool clockRan) {
+    view.KillTimer(TIMER_ROUND_CLOCK);
+    if (clockRan)
+        SendClockStopNotices(view);
 }
 
 } // namespace
@@ -222,31 +232,61 @@ void CMainWnd::OnClickedStop() {
     HideInjuryDisplay(*this);
     if (md->nGameState <= 2 || md->nGameState == 5)
         return;
+    const bool clockRan = md->nGameState == 3;
+    EndCountUnderWay();
+    // After the round's end there is no round clock to stop: a stop there would leave a round that Start
+    // resumes at 0:00, ending it a second time. The rest goes on as it was.
+    if (ClockRules::AfterRoundEnd(md->nGameState, m_nShownSeconds)) {
+        UpdateStateDisplay();
+        return;
+    }
     StopTechWindows();
-    KillTimer(TIMER_KYESHI_CLOCK);
-    KillTimer(TIMER_TIMEOUT_CLOCK);
     KillTimer(TIMER_ROUND_CLOCK);
-    m_bSaved = 0;
-    SendClockStopNotices(*this);
+    // The peers heard of a clock the operator or a count stopped before; one stop per running clock.
+    if (clockRan)
+        SendClockStopNotices(*this);
     md->nGameState = 8;
     UpdateStateDisplay();
-    LogFlowEvent(*this, 1, m_strClockText); // "Stop round N"
+    LogFlowEvent(*this, 1, EventClockText()); // "Stop round N"
 }
 
 void CMainWnd::StopAll() {
     MatchData* md = g_pMatchData;
     if (!md)
         return;
-    for (UINT_PTR id : {TIMER_KYESHI_CLOCK, TIMER_TIMEOUT_CLOCK, TIMER_REST_CLOCK, TIMER_ROUND_CLOCK})
+    const bool clockRan = md->nGameState == 3;
+    EndCountUnderWay();
+    for (UINT_PTR id : {TIMER_REST_CLOCK, TIMER_ROUND_CLOCK})
         KillTimer(id);
-    m_bSaved = 0;
-    // The engine's stop tells the peers what the operator's does; a clock the operator has already stopped
-    // (a gam-jeom or a video replay deciding) was told then, and a second stop would be a false one.
-    if (md->nGameState != 8)
+    // The engine's stop tells the peers what the operator's does, and only of a round clock that runs: a
+    // clock already stopped (a gam-jeom or a video replay deciding) was told then, and the rest after the
+    // round's end was never a round clock; a second stop would be a false one.
+    if (clockRan)
         SendClockStopNotices(*this);
     md->nGameState = 8;
     UpdateStateDisplay();
-    LogFlowEvent(*this, 1, m_strClockText); // "Stop round N"
+    LogFlowEvent(*this, 1, EventClockText()); // "Stop round N"
+}
+
+void CMainWnd::EndCountUnderWay() {
+    MatchData* md = g_pMatchData;
+    if (!md)
+        return;
+    const int state = md->nGameState;
+    KillTimer(TIMER_KYESHI_CLOCK);
+    KillTimer(TIMER_TIMEOUT_CLOCK);
+    if (!m_bSaved || (state != 9 && state != 10 && state != 15)) {
+        m_bSaved = 0;
+        return;
+    }
+    // The time stays as it stands: the rest clock runs on under a count between rounds.
+    md->nGameState = m_nSavedState;
+    m_bSaved = 0;
+    if (state == 10)
+        return; // the coach time-out's end tells no peer
+    // The injury count's end, as its own run-out tells it.
+    SendTvgMessage(md->nTvgSupplier, 1, u"", u"", u"");
+    SendWtMessage(0, 8, 2, 0);
 }
 
 void CMainWnd::OnClickedKyeShi() {
@@ -254,18 +294,19 @@ void CMainWnd::OnClickedKyeShi() {
     // While a count runs, scores and Start accept its state; a decided match has no injury count.
     if (!md || md->nGameState <= 2 || RefusedAsDecided())
         return;
+    const bool clockRan = md->nGameState == 3;
     SaveStateForCount(*this, *md);
     const int saved = m_nSavedState;
     md->nGameState = saved == 5 || saved == 6 || saved == 15 ? 15 : 9;
     HideInjuryDisplay(*this);
-    KillTimer(TIMER_ROUND_CLOCK);
+    StopRoundClockForCount(*this, clockRan);
     UpdateStateDisplay();
     ShowClockSeconds(m_nShownSeconds);
     m_nKyeShiRemain = ClockRules::ClampClockSeconds(md->nKyeShiTime) * 1000;
     m_nKyeShiTick = GetTickCount();
     m_strInjuryText = ClockRules::CountdownCaption(u"Kye-Shi", m_nKyeShiRemain);
     ShowCountdown(*this, Q(m_strInjuryText));
-    LogFlowEvent(*this, 4, m_strClockText); // "Kye-shi match pause"
+    LogFlowEvent(*this, 4, EventClockText()); // "Kye-shi match pause"
     SendWtMessage(0, 8, 0, 0);
     SendWtMessage(0, 8, 1, 0);
     SendTvgMessage(md->nTvgSupplier, 1, u"", u"", u"");
@@ -276,10 +317,11 @@ void CMainWnd::OnClickedCoachTimeout() {
     MatchData* md = g_pMatchData;
     if (!md || md->nGameState <= 2 || RefusedAsDecided())
         return;
+    const bool clockRan = md->nGameState == 3;
     SaveStateForCount(*this, *md);
     md->nGameState = 10;
     HideInjuryDisplay(*this);
-    KillTimer(TIMER_ROUND_CLOCK);
+    StopRoundClockForCount(*this, clockRan);
     UpdateStateDisplay();
     ShowClockSeconds(m_nShownSeconds);
     m_nTimeoutRemain = ClockRules::ClampClockSeconds(md->nRCTime) * 1000;
@@ -327,7 +369,7 @@ void CMainWnd::PauseRest() {
     if (md->nOvrSupplier == 8)
         m_JsonQueue.Append(4);
     SendWtMessage(0, 1, 1, 0); // the rest stopped by key
-    LogFlowEvent(*this, 2, m_strClockText);
+    LogFlowEvent(*this, 2, EventClockText());
 }
 
 void CMainWnd::ResumeRest() {

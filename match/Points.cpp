@@ -368,7 +368,7 @@ void CMainWnd::OnClickedPointButton(int id) {
         return;
     }
     const int side = button->side;
-    const std::u16string time = m_strClockText;
+    const std::u16string time = EventClockText();
 
     if (button->value == ButtonValue::Technical) {
         const int answer = MessageBox(GetSafeHwnd(), TechnicalPromptText(md, side, !button->add), {},

@@ -35,7 +35,7 @@ constexpr int kShowPunch = 3;
 class Hit {
 public:
     Hit(CMainWnd& view, MatchData& md, int side, int level)
-        : view(view), md(md), side(side), level(level), clock(view.m_strClockText),
+        : view(view), md(md), side(side), level(level), clock(view.EventClockText()),
           stamp(view.m_nLastInputTime) {}
 
     void Log(int kind, int count) const {

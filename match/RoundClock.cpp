@@ -145,6 +145,12 @@ void RestoreSavedState(CMainWnd& view, MatchData& md) {
 
 } // namespace
 
+std::u16string CMainWnd::EventClockText() const {
+    if (!g_pMatchData)
+        return m_strClockText;
+    return ClockRules::EventTime(g_pMatchData->nGameState, m_nShownSeconds, m_strClockText);
+}
+
 void CMainWnd::ShowRunningClock(int seconds, int ms) {
     if (!g_pMatchData)
         return;

@@ -113,6 +113,7 @@ void CMainWnd::EndRound(int winner, int reason) {
             m_JsonQueue.Append(6);
         KillTimer(TIMER_ROUND_CLOCK);
         md->nLastTick = md->nRemainTime = 0;
+        m_nShownSeconds = 0; // the round is over: its events from now on are at its end
         ShowClockMs(0);
         md->nGameState = 5;
         SendWtMessage(0, 0, 5, 0);

@@ -4,6 +4,7 @@
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/MyListCtrl.h"
+#include "match/ClockRules.h"
 #include "match/ScoreRules.h"
 #include "platform/Sound.h"
 #include "records/MatchRecords.h"
@@ -35,15 +36,6 @@ QString Q(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The time of an event, as its history row shows it and the records keep it: a round that has ended, or
-// whose clock has run out, shows "0:00" (the clock may show the rest by then).
-std::u16string_view EventTime(const CMainWnd& view, const MatchData& md, std::u16string_view time) {
-    const int state = md.nGameState;
-    if (state == 4 || state == 5 || (state == 7 && view.m_nShownSeconds == 0))
-        return u"0:00";
-    return time;
-}
-
 void AddHistoryRow(CMainWnd& view, const MatchData& md, int side, int kind, int removal, int points,
                    std::u16string_view time) {
     CMyListCtrl* list = view.EventList(kEventList[side]);
@@ -65,9 +57,11 @@ void AddHistoryRow(CMainWnd& view, const MatchData& md, int side, int kind, int 
     list->ShowLastRow();
 }
 
-// Sets the decision fields and hands the decision over, the clock stopped first.
+// Sets the decision fields and hands the decision over, a round in play stopped first; after the round's
+// end the rest runs on, as it does for the operator's decision.
 void Decide(CMainWnd& view, MatchData& md, int winner, int decision) {
-    view.StopAll();
+    if (!ClockRules::AfterRoundEnd(md.nGameState, view.m_nShownSeconds))
+        view.StopAll();
     md.nWinSide = winner;
     md.nDecisionKind = decision;
     md.nWinRound = md.nCurRound;
@@ -213,7 +207,10 @@ void CMainWnd::RecordScoreEvent(std::u16string_view time, int side, int kind, in
 
     ShowRoundLeader();
     SendTvgMessage(md.nTvgSupplier, 0, u"", u"", u"");
-    time = EventTime(*this, md, time);
+    // A change that arrives after the round is over (a correction, a replay's decision) belongs to the
+    // round's end, whatever time the caller read.
+    const std::u16string eventTime = ClockRules::EventTime(md.nGameState, m_nShownSeconds, time);
+    time = eventTime;
     AddHistoryRow(*this, md, side, kind, removal, points, time);
     ShowRoundBreakdown();
 

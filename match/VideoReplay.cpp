@@ -74,7 +74,7 @@ void ApplyAccepted(CMainWnd& view, MatchData& md, const Decision& d) {
         break;
     case Change::Points: {
         const int points = VideoReplayRules::DecisionPoints(d, md.nJudgePointMiddle);
-        const std::u16string time = view.m_strClockText; // the change may redraw the clock text
+        const std::u16string time = view.EventClockText(); // the change may redraw the clock text
         if (d.add)
             view.AddPoint(time, ScoreRules::kOperator, d.side, ScoreRules::kVideoReplay, points, d.category);
         else
@@ -143,7 +143,7 @@ void CMainWnd::RequestVideoReplay(int side) {
     if (OpenReplayDialog(side))
         ShowReplayScreen(*this, side, VideoReplayRules::RequestScreenMode(side));
     if (m_bLogOpen)
-        LogMatchEvent(md.nCurRound, kVideoReplayLogEvent, m_strClockText, side, 0, 0, 0);
+        LogMatchEvent(md.nCurRound, kVideoReplayLogEvent, EventClockText(), side, 0, 0, 0);
     QueueJson(*this, md, {VideoReplayRules::RequestJsonAction(side)});
     SendWtMessage(0, 11, side, 0);
 }

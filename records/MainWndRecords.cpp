@@ -71,7 +71,7 @@ void CMainWnd::ToggleJudgeLamp(int show, int force, int second) {
     if (!IsSafeFileNamePart(contest))
         return;
     QueueUtf16LeLogAppend(JudgeLampLogPath(contest),
-                          u"[R" + m_strRoundText + u":" + m_strClockText + u"]\r\n", true);
+                          u"[R" + m_strRoundText + u":" + EventClockText() + u"]\r\n", true);
 }
 
 void CMainWnd::CreateJudgeLampLog() {

@@ -182,6 +182,50 @@ TEST_F(PointsDecision, AWithdrawalBeforeTheStartCancelledThenStartPlaysRoundOne)
     EXPECT_EQ(view->m_pExtScrDlg->Score(0), 2);
 }
 
+// One round with a point gap of 6: the round runs out 4:0 and the rest runs; the operator's correction by
+// Chung's "+" makes 6:0 and the winner selection proposes PTG; Cancel. The rest runs on as before: Space
+// pauses and resumes it, it runs out, and then Space plays no round again (no second "end this game?"); the
+// correction's history row is at the round's end.
+TEST_F(PointsDecision, AGapProposalCancelledInTheRestLeavesTheRestRunning) {
+    md->nRound = 1;
+    md->bUsePointGap = 1;
+    md->nPointGap = 6;
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3);
+    Advance(1000);
+    ASSERT_NO_FATAL_FAILURE(OperatorPoint(kChungTrunkAdd));
+    ASSERT_NO_FATAL_FAILURE(OperatorPoint(kChungTrunkAdd));
+    Scores({4, 0});
+    Advance(static_cast<unsigned>(md->nMatchTime) * 1000); // the round runs out
+    ASSERT_EQ(md->nGameState, 5);
+    Advance(3000);
+
+    bool proposedGap = false;
+    WhenModal<CTK_WinSelDlg>([&](CTK_WinSelDlg& dialog) {
+        proposedGap = static_cast<QComboBox*>(Child(dialog, CTK_WinSelDlg::IDC_LIST))->currentIndex() == 1;
+        Click(Child(dialog, CTK_WinSelDlg::IDC_CANCEL));
+    });
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kChungTrunkAdd)));
+    Deliver();
+    EXPECT_TRUE(proposedGap) << "(PTG) Point Gap";
+    Scores({6, 0});
+    EXPECT_EQ(md->nGameState, 5) << "the rest runs on";
+    const QTableWidget* chung = view->EventList(OperatorIds::EventListChung);
+    EXPECT_EQ(chung->item(chung->rowCount() - 1, 4)->text().toStdString(), "0:00");
+
+    Key(Qt::Key_Space);
+    EXPECT_EQ(md->nGameState, 14) << "the rest paused by key";
+    Key(Qt::Key_Space);
+    EXPECT_EQ(md->nGameState, 5);
+    Advance(static_cast<unsigned>(md->nRestTime) * 1000);
+    EXPECT_EQ(md->nGameState, 6) << "the rest ran out";
+    Key(Qt::Key_Space);
+    Advance(2000);
+    EXPECT_EQ(md->nGameState, 6);
+    const Names asked = prompter.texts();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Are you sure to end this game?"), 1);
+}
+
 // ---- a match handed over as a match-input file, with its result file ----
 
 constexpr int kFileSupplier = 5;

@@ -5,10 +5,12 @@
 #include "app/MainWnd.h"
 #include "app/MatchData.h"
 #include "app/Messages.h"
+#include "app/Timers.h"
 #include "app/VeziruduzApp.h"
 #include "links/LinkSlots.h"
 #include "links/MatchInput.h"
 #include "links/Transport.h"
+#include "links/WtApiClient.h"
 #include "match/RoundResultDlg.h"
 #include "match/ScoreRules.h"
 #include "match/WinSelDlg.h"
@@ -17,6 +19,7 @@
 #include "tests/links/RecordText.h"
 #include "tests/match/DialogHelpers.h"
 #include "tests/platform/EventPump.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestCourt.h"
 #include "tools/PtyPeer.h"
 
@@ -30,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -811,5 +815,342 @@ TEST_F(LinkMatchTest, TheNextMatchFileLoadedOverADecidedMatchEndsItUnderItsOwnCo
     EXPECT_EQ(wt.bytes.substr(at1, wt.bytes.find("\r\n", at1) + 2 - at1),
               "at1;PARK JIHO;PARK JIHO;;at2;EVANS;EVANS;\r\n");
 }
+
+} // namespace
+
+namespace {
+
+// What happens after the round's time ran out (total-score system unless the case says otherwise), or
+// during an injury count or a coach time-out: a stop is heard once for each round clock that runs, never
+// for a clock already stopped or for the rest; an injury count the decision ends is heard ending; events
+// after the round's end carry its time, 0:00; a decision the operator cancels in the rest leaves the rest
+// running.
+enum class Step {
+    GamJeomLimitInRest,   // the round runs out; two gam-jeoms against Hong reach the limit of 2
+    ReplayCeilingInRest,  // the round runs out; an accepted replay point for Chung reaches the ceiling of 2
+    KyeShiThenWinner,     // the injury count while the clock runs, then CHUNG WIN
+    StopKyeShiThenWinner, // the operator's stop, the injury count, then CHUNG WIN
+    TimeoutThenWinner,    // the coach time-out while the clock runs, then CHUNG WIN
+};
+
+struct FlowCase {
+    const char* name;
+    Step step;
+    bool roundWins;
+    bool team;
+    std::vector<LinkSetUp> links;
+    std::vector<KindList> expected;
+    Contains contains;
+};
+
+void PrintTo(const FlowCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AfterTheClockStoppedTest : public LinkMatchTest, public ::testing::WithParamInterface<FlowCase> {};
+
+TEST_P(AfterTheClockStoppedTest, EachPeerHearsOneStopPerRunningClockAndTheEventsAtTheirTime) {
+    const FlowCase& c = GetParam();
+    md->nCompetitionRule = c.roundWins ? 1 : 0;
+    md->nCompetitionType = c.team ? 1 : 0;
+    std::fill(std::begin(md->nTeamMatchTime), std::end(md->nTeamMatchTime), 3);
+    md->nGamJeom = 2;
+    md->bUsePointCeil = c.step == Step::ReplayCeilingInRest ? 1 : 0;
+    md->nPointCeil = 2;
+    md->nVRQuota = md->nTeamVRQuota = 1;
+    md->nRCTime = 2; // the counts outlast the second they are given
+    view->SetupControls();
+    for (const LinkSetUp& s : c.links)
+        Open(s);
+    StartTheFirstRound();
+    // The decision's winner selection, confirmed as it proposes.
+    const auto confirm = [] {
+        WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_OK)->click(); });
+    };
+    switch (c.step) {
+    case Step::GamJeomLimitInRest:
+        Advance(2500); // the round's time runs out; a second of the rest
+        ASSERT_EQ(md->nGameState, 5);
+        view->AddGamJeom(1);
+        confirm();
+        view->AddGamJeom(1);
+        break;
+    case Step::ReplayCeilingInRest:
+        Advance(2500);
+        ASSERT_EQ(md->nGameState, 5);
+        confirm();
+        view->OnFinalDecision("B,B,P,2,A,2"); // Chung's request accepted: two points for Chung
+        break;
+    case Step::KyeShiThenWinner:
+        view->OnClickedKyeShi();
+        Advance(1000);
+        confirm();
+        view->OnClickedChungWinner();
+        break;
+    case Step::StopKyeShiThenWinner:
+        view->OnClickedStop();
+        view->OnClickedKyeShi();
+        Advance(1000);
+        confirm();
+        view->OnClickedChungWinner();
+        break;
+    case Step::TimeoutThenWinner:
+        view->OnClickedCoachTimeout();
+        Advance(1000);
+        confirm();
+        view->OnClickedChungWinner();
+        break;
+    }
+    Pump();
+    ASSERT_EQ(md->nGameState, 11);
+    EXPECT_FALSE(clock.isArmed(view->GetSafeHwnd(), TIMER_KYESHI_CLOCK));
+    ExpectPeersReceive(c.expected, c.contains);
+}
+
+// What the WT text systems hear of the points match as it is loaded, its first round run out and the
+// rest begun.
+const KindList kWtRoundRunOut = {"pre", "mch",  "at1",          "ref",         "wg1",
+                                 "sc1", "clk",  "rnd",          "rdy",         "clk start",
+                                 "rnd", "clk*", "clk stopEnd;", "clk stopEnd", "brk"};
+
+const FlowCase kFlowCases[] = {
+    {"two gam-jeoms reach the limit in the rest: IVR supplier 0 (UDP), pipe OVR (TCP), WT text to the TVG "
+     "(serial)",
+     Step::GamJeomLimitInRest,
+     false,
+     false,
+     {{LINK_IVR, 0, COMM_UDP, Framing::ControlChar},
+      {LINK_OVR, 7, COMM_TCP, Framing::Pipe},
+      {LINK_TVG, 2, COMM_SERIAL, Framing::WtText}},
+     {{"MI", "SF", "CK*", "ER", "PT*", "WN"},
+      {"NewMatch", "MatchStart", "RoundStart", "RoundTime*", "RoundEnd", "Penalty*", "MatchEnd",
+       "MatchResults"},
+      After(kWtRoundRunOut, {"wg1", "sc1", "wg1", "sc1", "win", "wmh"})},
+     {{0, Bytes("[DC3]PT[STX]1[STX]R[STX]G[STX]A[STX] 2[STX] 0[STX]0:00[EOT]")},
+      {0, Bytes("[DC3]WN[STX]1[STX]B[STX]PUN[STX]0:00[EOT]")}}},
+    {"a replay point reaches the ceiling in the rest of a team match: WT text to the OVR (TCP), IVR supplier "
+     "1 "
+     "(TCP)",
+     Step::ReplayCeilingInRest,
+     false,
+     true,
+     {{LINK_OVR, 6, COMM_TCP, Framing::WtOvr}, {LINK_IVR, 1, COMM_TCP, Framing::ControlChar}},
+     {After(kWtRoundRunOut, {"ch1*", "pt1", "sc1", "win", "wmh"}), {"MI", "SF", "CK*", "ER", "PT", "WN"}},
+     {{1, Bytes("[DC3]WN[STX]1[STX]B[STX]PTS[STX]0:00[EOT]")}}},
+    {"the injury count stops the running clock, CHUNG WIN ends it: IVR supplier 0 (UDP), pipe OVR (TCP), WT "
+     "text to the TVG (serial)",
+     Step::KyeShiThenWinner,
+     false,
+     false,
+     {{LINK_IVR, 0, COMM_UDP, Framing::ControlChar},
+      {LINK_OVR, 7, COMM_TCP, Framing::Pipe},
+      {LINK_TVG, 2, COMM_SERIAL, Framing::WtText}},
+     {{"MI", "SF", "CK", "FP", "WN"},
+      {"NewMatch", "MatchStart", "RoundStart", "RoundTime*", "Timeout", "MatchEnd", "MatchResults"},
+      After(kWtPointsStarted, {"clk stop", "ij0 show", "ij0*", "ij0 hide", "win", "wmh"})},
+     {{0, Bytes("[DC3]FP[STX]1[STX]0:02[EOT]")},
+      {1, "|Timeout|101|R1|2"},
+      {2, "clk;0:02;stop\r\nij0;0:02;show\r\n"},
+      {2, ";hide\r\nwin;BLUE\r\n"}}},
+    {"the injury count of a stopped clock (round-win system): WT text to the IVR (UDP), colon OVR (TCP)",
+     Step::StopKyeShiThenWinner,
+     true,
+     false,
+     {{LINK_IVR, 2, COMM_UDP, Framing::WtText}, {LINK_OVR, 2, COMM_TCP, Framing::Colon}},
+     {After({"Udp Port connected"}, After(kWtLoadedAndStarted, {"clk stop", "ij0 show", "ij0*", "ij0 hide",
+                                                                "wrd", "s11", "rst", "rsr", "win", "wmh"})),
+      {"NewMatch", "MatchStart", "RoundStart", "Timeout", "MatchEnd", "MatchResults", "Winner"}},
+     {}},
+    {"the coach time-out stops the running clock (team match): IVR supplier 1 (TCP), bracket OVR (UDP)",
+     Step::TimeoutThenWinner,
+     false,
+     true,
+     {{LINK_IVR, 1, COMM_TCP, Framing::ControlChar}, {LINK_OVR, 4, COMM_UDP, Framing::Bracket}},
+     {{"MI", "SF", "CK", "FP", "WN"},
+      {"NEW_FIGHT", "FIGHT_START", "FIGHT_TIME", "FIGHT_LONG_PAUSE", "FIGHT_STOP"}},
+     {{0, Bytes("[DC3]FP[STX]1[STX]0:02[EOT]")}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachWay, AfterTheClockStoppedTest, ::testing::ValuesIn(kFlowCases));
+
+} // namespace
+
+namespace {
+
+// Total-score system, one round with a point gap of 6: the round ends 4:0 and the rest runs; then a
+// decision is asked for in the rest and cancelled. The rest runs on as it was and runs out; the peers hear
+// no stop; Start does not play the ended round again (no second "end this game?").
+enum class RestDecision {
+    GapByCorrection, // the operator's correction makes 6:0 and the engine proposes PTG
+    WinnerButton,    // CHUNG WIN
+    KyeShiAndWinner, // an injury count in the rest, then CHUNG WIN
+};
+
+struct RestCase {
+    const char* name;
+    RestDecision decision;
+    bool team;
+};
+
+void PrintTo(const RestCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CancelledInTheRestTest : public LinkMatchTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(CancelledInTheRestTest, TheRestRunsOnAndTheRoundIsNotPlayedAgain) {
+    const RestCase& c = GetParam();
+    md->nCompetitionRule = 0;
+    md->nCompetitionType = c.team ? 1 : 0;
+    std::fill(std::begin(md->nTeamMatchTime), std::end(md->nTeamMatchTime), 3);
+    md->nTeamPTGCheckRound = 1;
+    md->nRound = 1;
+    md->nRestTime = 3;
+    md->bUsePointGap = 1;
+    md->nPointGap = 6;
+    md->nJudgePointMiddle = 2; // the trunk "+"
+    view->SetupControls();
+    Peer& ivr = Open({LINK_IVR, 0, COMM_UDP, Framing::ControlChar});
+    StartTheFirstRound();
+    view->AddPoint(view->m_strClockText, ScoreRules::kDevice, 0, ScoreRules::kTrunk, -1, 2);
+    view->AddPoint(view->m_strClockText, ScoreRules::kDevice, 0, ScoreRules::kTrunk, -1, 2);
+    Advance(2500); // the round runs out 4:0; a second of the rest
+    ASSERT_EQ(md->nGameState, 5);
+    WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_CANCEL)->click(); });
+    switch (c.decision) {
+    case RestDecision::GapByCorrection:
+        view->OnClickedPointButton(1120); // Chung's trunk "+"
+        break;
+    case RestDecision::WinnerButton:
+        view->OnClickedChungWinner();
+        break;
+    case RestDecision::KyeShiAndWinner:
+        view->OnClickedKyeShi();
+        view->OnClickedChungWinner();
+        break;
+    }
+    Pump();
+    EXPECT_EQ(md->nGameState, 5);
+    EXPECT_EQ(md->nDecisionKind, 11);
+    EXPECT_EQ(md->aSide[0].nScore, c.decision == RestDecision::GapByCorrection ? 6 : 4);
+    EXPECT_TRUE(clock.isArmed(view->GetSafeHwnd(), TIMER_REST_CLOCK));
+    Advance(3000);
+    EXPECT_EQ(md->nGameState, 6) << "the rest ran out";
+    view->OnClickedStart();
+    Advance(1000);
+    EXPECT_EQ(md->nGameState, 6);
+    const std::vector<std::string> asked = answers.texts();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Are you sure to end this game?"), 1);
+    // The correction reaches the peers at the round's end, once the event log has it.
+    const std::string correction = Bytes("[DC3]PT[STX]1[STX]B[STX]2[STX]P[STX] 6[STX] 0[STX]0:00[EOT]");
+    const bool corrected = c.decision == RestDecision::GapByCorrection;
+    EXPECT_TRUE(pumpUntil([&] {
+        Collect();
+        return ivr.bytes.find(Bytes("[DC3]ER[STX]1[EOT]")) != std::string::npos &&
+               (!corrected || ivr.bytes.find(correction) != std::string::npos);
+    })) << ivr.bytes;
+    const KindList kinds = Kinds(ivr.bytes, ivr.framing);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "FP"), 0) << "no stop after the round's end";
+}
+
+const RestCase kRestCases[] = {
+    {"the correction that makes the gap", RestDecision::GapByCorrection, false},
+    {"the correction that makes the gap, team match", RestDecision::GapByCorrection, true},
+    {"CHUNG WIN", RestDecision::WinnerButton, false},
+    {"an injury count, then CHUNG WIN", RestDecision::KyeShiAndWinner, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachDecision, CancelledInTheRestTest, ::testing::ValuesIn(kRestCases));
+
+} // namespace
+
+namespace {
+
+// The WT JSON match API on a local HTTP server: the round runs out and two gam-jeoms reach the limit in the
+// rest, or the injury count stops the running clock and CHUNG WIN ends it. The server receives a
+// MATCH_TIMEOUT once for each round clock that stops (the one that ran out, the one the count stopped),
+// none for the rest.
+struct JsonCase {
+    const char* name;
+    bool countWhileRunning;
+    KindList expected; // the documents the server receives, by action or result status
+};
+
+void PrintTo(const JsonCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class JsonStopTest : public LinkMatchTest, public ::testing::WithParamInterface<JsonCase> {
+protected:
+    JsonStopTest() {
+        WtApiStartup();
+        const std::string base = http.BaseUrl() + "/api/v1";
+        std::fill(std::begin(md->wszWTBaseUrl), std::end(md->wszWTBaseUrl), u'\0');
+        std::copy(base.begin(), base.end(), md->wszWTBaseUrl);
+        std::fill(std::begin(md->wszWTApiKey), std::end(md->wszWTApiKey), u'\0');
+        std::copy_n(u"KEY", 3, md->wszWTApiKey);
+        std::strcpy(md->szMatchId, "m-101");
+        md->nOvrSupplier = 8;
+    }
+    ~JsonStopTest() override {
+        view.reset(); // stops its post thread before the library is cleaned up
+        WtApiShutdown();
+    }
+
+    LocalHttpServer http;
+};
+
+TEST_P(JsonStopTest, TheServerHearsOneTimeoutPerRunningClock) {
+    const JsonCase& c = GetParam();
+    md->nCompetitionRule = 0;
+    md->nGamJeom = 2;
+    view->SetupControls();
+    StartTheFirstRound();
+    const auto confirm = [] {
+        WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_OK)->click(); });
+    };
+    if (c.countWhileRunning) {
+        view->OnClickedKyeShi();
+        Advance(1000);
+        confirm();
+        view->OnClickedChungWinner();
+    } else {
+        Advance(2500);
+        ASSERT_EQ(md->nGameState, 5);
+        view->AddGamJeom(1);
+        confirm();
+        view->AddGamJeom(1);
+    }
+    Pump();
+    ASSERT_EQ(md->nGameState, 11);
+    Advance(3000); // the action queue hands every document to the post thread
+    ASSERT_TRUE(pumpUntil([] { return WtApiPostQueue().Waiting() == 0; }, std::chrono::seconds(10)));
+    KindList got;
+    for (const HttpRequestSeen& request : http.Requests()) {
+        // Each document by its action, or a result document by its status.
+        for (const std::string key : {"\"action\":\"", "\"status\":\""}) {
+            const auto at = request.body.find(key);
+            if (at != std::string::npos) {
+                const auto from = at + key.size();
+                got.push_back(request.body.substr(from, request.body.find('"', from) - from));
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(got, c.expected);
+}
+
+const JsonCase kJsonCases[] = {
+    {"two gam-jeoms reach the limit in the rest",
+     false,
+     {"MATCH_LOADED", "MATCH_START", "ROUND_START", "MATCH_TIME", "MATCH_TIME", "MATCH_TIME", "MATCH_TIMEOUT",
+      "ROUND_END", "INTERMEDIATE", "PENALTY_AWAY", "PENALTY_AWAY", "UNCONFIRMED"}},
+    {"the injury count stops the running clock",
+     true,
+     {"MATCH_LOADED", "MATCH_START", "ROUND_START", "MATCH_TIME", "MATCH_TIME", "MATCH_TIMEOUT", "ROUND_END",
+      "UNCONFIRMED"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachWay, JsonStopTest, ::testing::ValuesIn(kJsonCases));
 
 } // namespace

@@ -84,7 +84,7 @@ TEST_F(MatchTest, TheProposedDecisionFollowsTheRoundTheClockAndTheRoundWins) {
          kNoProposal}, // round-win system, the rest after an undecided round: no score gave one
         {2, 6, 1, 1, 0, 0, kNoProposal},
         {1, 1, 1, 0, 0, 0, kNoProposal},
-        {2, 3, 0, 2, 0, 0, kSUP}, // round wins count only under the round-win system
+        {2, 5, 0, 2, 0, 0, kSUP}, // round wins count only under the round-win system
         {4, 8, 0, 0, 0, 1, kGDP}, // team golden round
         {4, 8, 0, 0, 0, 0, kRSC},
         {2, 8, 1, 2, 0, 0, kPTF}, // 2-0 and the rest run out: the score decided, not a referee stop
@@ -373,14 +373,22 @@ TEST_F(DecisionTest, AFailedUpdateSaysDbErrorAndTheDecisionStands) {
     EXPECT_EQ(dv->With("wt 0 9"), Lines{"wt 0 9 0 0"});
 }
 
+// A cancelled selection leaves the match where it stood: a round in play stopped (and the peers told once),
+// the state before the first start, and after the round's end the rest (running, run out, paused by key),
+// the declined golden round and the golden round's cancelled superiority as they were, so Start never
+// resumes an ended round at 0:00.
 TEST_F(DecisionTest, CancellingLeavesNoDecisionAndTheStateAsItWas) {
     struct Case {
         int before;
+        int shownSeconds; // the round clock: 0 once the round is over
         int after;
     };
-    for (const Case c : {Case{1, 1}, Case{5, 5}, Case{3, 8}, Case{7, 8}}) {
+    const Case cases[] = {{1, 90, 1}, {3, 42, 8},  {7, 42, 8}, {8, 42, 8}, {5, 0, 5},
+                          {6, 0, 6},  {14, 0, 14}, {4, 0, 4},  {7, 0, 7}};
+    for (const Case c : cases) {
         dv->events.clear();
         md->nGameState = c.before;
+        dv->m_nShownSeconds = c.shownSeconds;
         dv->answer = IDCANCEL;
         dv->CMainWnd::DecideWinner(0, kNoDecision);
         EXPECT_EQ(md->nGameState, c.after) << c.before;

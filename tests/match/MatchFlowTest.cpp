@@ -13,6 +13,8 @@
 
 #include <QPushButton>
 
+#include <functional>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -121,12 +123,29 @@ TEST_F(ClockTest, StopAndResume) {
     EXPECT_EQ(md->nRemainTime, left - 1000);
 }
 
+// Before the first round and after a round's end (the rest running, run out or paused by key, the golden
+// round declined, the golden round's superiority cancelled) there is no round clock to stop: Stop changes
+// nothing and tells no peer, so Start never resumes an ended round at 0:00; an injury count there ends.
 TEST_F(ClockTest, StopIgnoresIdleAndEndedRounds) {
-    for (int state : {1, 2, 5}) {
+    view->m_nShownSeconds = 0; // the round clock at its end
+    for (int state : {1, 2, 5, 6, 14, 4, 7}) {
+        view->events.clear();
         md->nGameState = state;
         view->OnClickedStop();
         EXPECT_EQ(md->nGameState, state);
+        EXPECT_EQ(view->With("ivr"), Strings{}) << state;
+        EXPECT_EQ(view->With("wt 0 0"), Strings{}) << state;
     }
+    // An injury count in the rest: Stop ends the count, the peers hear its end, the rest goes on.
+    md->nGameState = 5;
+    view->OnClickedKyeShi();
+    ASSERT_EQ(md->nGameState, 15);
+    view->events.clear();
+    view->OnClickedStop();
+    EXPECT_EQ(md->nGameState, 5);
+    EXPECT_FALSE(Armed(TIMER_KYESHI_CLOCK));
+    EXPECT_EQ(view->With("wt 0 8"), Strings{"wt 0 8 2 0"});
+    EXPECT_EQ(view->With("ivr"), Strings{});
 }
 
 TEST_F(ClockTest, StopAllStopsEveryClock) {
@@ -139,6 +158,54 @@ TEST_F(ClockTest, StopAllStopsEveryClock) {
     for (UINT_PTR id : {TIMER_ROUND_CLOCK, TIMER_REST_CLOCK, TIMER_KYESHI_CLOCK, TIMER_TIMEOUT_CLOCK})
         EXPECT_FALSE(Armed(id));
     EXPECT_EQ(view->TakeJson(), (Strings{"4:"}));
+}
+
+// The JSON match API hears a stop (MATCH_TIMEOUT) once for each round clock that runs, whoever stops it:
+// the operator, a count, the engine; a clock already stopped, and the rest after the round's end, get none.
+TEST_F(ClockTest, TheJsonApiHearsOneStopPerRunningClock) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        Strings json;
+    };
+    const Case cases[] = {
+        {"Stop", [&] { view->OnClickedStop(); }, {"4:"}},
+        {"Stop, then the engine's stop",
+         [&] {
+             view->OnClickedStop();
+             view->CMainWnd::StopAll();
+         },
+         {"4:"}},
+        {"Kye-Shi, then Stop",
+         [&] {
+             view->OnClickedKyeShi();
+             view->OnClickedStop();
+         },
+         {"4:"}},
+        {"the coach time-out, then the engine's stop",
+         [&] {
+             view->OnClickedCoachTimeout();
+             view->CMainWnd::StopAll();
+         },
+         {"4:"}},
+        {"the engine's stop in the rest",
+         [&] {
+             clock.advance(121000); // the round runs out
+             view->TakeJson();
+             view->CMainWnd::StopAll();
+         },
+         {}},
+    };
+    md->nOvrSupplier = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        md->nGameState = 1;
+        md->nCurRound = 0;
+        view->OnClickedStart();
+        view->TakeJson();
+        c.act();
+        EXPECT_EQ(view->TakeJson(), c.json);
+    }
 }
 
 TEST_F(ClockTest, NextRoundAsksOnlyFromTheStartButton) {
@@ -190,11 +257,14 @@ TEST_F(ClockTest, KyeShiRestoresTheExactStateAndTime) {
     view->OnClickedKyeShi();
     EXPECT_EQ(md->nGameState, 9);
     EXPECT_FALSE(Armed(TIMER_ROUND_CLOCK));
+    // The count stopped the running clock: the peers heard the stop as from the operator's Stop.
+    EXPECT_EQ(view->With("ivr 2"), (Strings{"ivr 2 |||"}));
+    EXPECT_EQ(view->With("wt 0 0 2"), (Strings{"wt 0 0 2 0"}));
     EXPECT_EQ(view->With("wt 0 8"), (Strings{"wt 0 8 0 0", "wt 0 8 1 0"}));
     clock.advance(30000);
     EXPECT_EQ(U8(view->m_strInjuryText), "Kye-Shi\n0:30");
     clock.advance(30000);
-    EXPECT_EQ(md->nGameState, 3);
+    EXPECT_EQ(md->nGameState, 8) << "the clock stands stopped, as the peers were told";
     EXPECT_EQ(md->nRemainTime, left);
     EXPECT_EQ(md->nLastTick, left);
     EXPECT_FALSE(Armed(TIMER_KYESHI_CLOCK));

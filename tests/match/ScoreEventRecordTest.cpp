@@ -42,6 +42,7 @@ TEST_F(MatchTest, HistoryRowsShowEachEventOfTheSide) {
     view->AddPoint(u"1:23", 1, 0, 3, 2, 30);
     view->AddPoint(u"1:10", 1, 1, 7, 5, 0);
     md->nGameState = 8;
+    view->m_nShownSeconds = 62; // the round stopped at 1:02
     view->RemovePoint(u"1:02", 0, 3, 2, 0);
     view->RecordScoreEvent(u"0:58", 1, 10, 0, 0, 0, 0); // a gam-jeom: its points are 0
     md->nGameState = 5;
@@ -515,6 +516,44 @@ protected:
     }
 };
 
+// A gam-jeom given after the round is over belongs to the round's end, whatever the clock shows by then
+// (the rest, or "0.00" once the rest ran out): its history row and its event-log row both keep 0:00. One
+// step off, a round stopped, or counting an injury, while its clock still had time keeps the clock's time.
+TEST_F(ScriptedMatchTest, AChangeAfterTheRoundsEndIsRecordedAtTheRoundsEnd) {
+    struct Case {
+        const char* what;
+        int state;
+        int shownSeconds;
+        const char16_t* clock;
+        const char* time;
+    };
+    const Case cases[] = {
+        {"the rest runs", 5, 0, u"0:27", "0:00"},
+        {"the rest has run out", 6, 0, u"0.00", "0:00"},
+        {"the golden round declined", 4, 0, u"0:27", "0:00"},
+        {"the golden round's superiority cancelled", 7, 0, u"0.00", "0:00"},
+        {"stopped in the round", 8, 62, u"1:02", "1:02"},
+        {"an injury count in the round", 9, 58, u"0:58", "0:58"},
+    };
+    md->nGamJeomPoint = 1;
+    md->nGamJeom = 0; // no limit ends the match here
+    CMyListCtrl* hong = view->EventList(1080);
+    Lines rows;
+    std::initializer_list<int> kinds = {10, 10, 10, 10, 10, 10};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        md->nGameState = c.state;
+        view->m_nShownSeconds = c.shownSeconds;
+        view->m_strClockText = c.clock;
+        const int before = hong->rowCount();
+        view->AddGamJeom(1);
+        ASSERT_EQ(hong->rowCount(), before + 1);
+        EXPECT_EQ(Row(hong, before).back(), c.time);
+        rows.push_back(std::string(c.time) + " 1 2000");
+    }
+    EXPECT_EQ(Rows(1, kinds), rows);
+}
+
 TEST_F(ScriptedMatchTest, EveryScoringEventIsARowAndTheTotalsFollow) {
     md->nGamJeomPoint = 1;
     md->bUsePunch = 1;
@@ -524,6 +563,7 @@ TEST_F(ScriptedMatchTest, EveryScoringEventIsARowAndTheTotalsFollow) {
     view->AddPoint(u"1:40", 1, 1, 6, 3, 0);   // Hong head kick by the judges
     view->AddPoint(u"1:30", 2, 0, 19, 1, 99); // Chung punch by the judges' punch window
     md->nGameState = 8;
+    view->m_nShownSeconds = 80;      // the round stopped at 1:20
     md->aSide[1].nPenaltyCount1 = 1; // Hong's gam-jeom as the gam-jeom operation records it
     md->aSide[1].nRoundPenalty1[0] = 1;
     md->aSide[1].nRoundPenaltyPoints1[0] = 1;

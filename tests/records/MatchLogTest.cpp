@@ -723,7 +723,9 @@ TEST_F(MatchLogTest, ShippedTemplatesAreTheGeneratorsOutput) {
 
 namespace {
 
-// The operator's stop buttons with a match log open: each stop is an event line of its own.
+// The operator's stop and the engine's with a match log open: each stop is an event line of its own, at the
+// round clock's time; once the round is over a stop or a replay request is at the round's end, 0:00,
+// whatever the clock shows by then (the rest, or "0.00" once it ran out).
 TEST_F(MatchLogTest, AClockStopIsLoggedAsAStop) {
     CMainWnd view;
     view.SetupControls();
@@ -731,17 +733,31 @@ TEST_F(MatchLogTest, AClockStopIsLoggedAsAStop) {
     view.m_bLogOpen = TRUE;
     md->nCurRound = 2;
     view.m_strClockText = u"1:23";
-    md->nGameState = 4;
+    view.m_nShownSeconds = 83;
+    md->nGameState = 3;
     view.OnClickedStop();
-    md->nGameState = 4;
     view.StopAll();
+    // The round is over: the rest runs.
+    view.m_nShownSeconds = 0;
+    view.m_strClockText = u"0:27";
+    md->nGameState = 5;
+    view.StopAll();
+    view.m_strClockText = u"0.00";
+    md->nGameState = 6;
+    md->aSide[0].nVRRemain = 1;
+    view.RequestVideoReplay(0);
     ExcelBook* book = MatchLog::OpenBook();
     ASSERT_NE(book, nullptr);
     using MatchLog::kEventSheet;
     using MatchLog::kFirstEventRow;
-    EXPECT_EQ(Text(*book, kEventSheet, kFirstEventRow, 2), "Stop round 2");
-    EXPECT_EQ(Text(*book, kEventSheet, kFirstEventRow, 3), "1:23");
-    EXPECT_EQ(Text(*book, kEventSheet, kFirstEventRow + 1, 2), "Stop round 2");
+    const auto line = [&](int row) {
+        return Text(*book, kEventSheet, kFirstEventRow + row, 2) + " | " +
+               Text(*book, kEventSheet, kFirstEventRow + row, 3);
+    };
+    EXPECT_EQ(line(0), "Stop round 2 | 1:23");
+    EXPECT_EQ(line(1), "Stop round 2 | 1:23");
+    EXPECT_EQ(line(2), "Stop round 2 | 0:00");
+    EXPECT_EQ(line(3), "Blue video replay | 0:00");
     view.m_bLogOpen = FALSE;
 }
 
@@ -794,6 +810,7 @@ TEST_F(MatchLogTest, AVideoReplayRequestIsLoggedAsTheRequestOfItsSide) {
     md->nGameState = 8;
     md->nCurRound = 2;
     view.m_strClockText = u"1:07";
+    view.m_nShownSeconds = 67; // the round stopped at 1:07
     md->aSide[0].nVRRemain = 1;
     md->aSide[1].nVRRemain = 0;
     view.RequestVideoReplay(0);
