@@ -769,15 +769,16 @@ TEST_F(MatchLogTest, EachClockStepIsLoggedAsWhatItIs) {
         int stateBefore;
         void (*press)(CMainWnd&);
         const char* logged;
+        const char* at; // in the round the clock's time; after the round's end the end's
     };
     const Case cases[] = {
-        {"stop", 4, [](CMainWnd& v) { v.OnClickedStop(); }, "Stop round 2"},
-        {"stop all", 4, [](CMainWnd& v) { v.StopAll(); }, "Stop round 2"},
-        {"Kye-Shi in the round", 4, [](CMainWnd& v) { v.OnClickedKyeShi(); }, "Kye-shi match pause"},
-        {"Kye-Shi while stopped", 8, [](CMainWnd& v) { v.OnClickedKyeShi(); }, "Kye-shi match pause"},
-        {"resume after Kye-Shi", 9, [](CMainWnd& v) { v.OnClickedStart(); }, "Kye-shi match resume"},
-        {"resume after a stop", 8, [](CMainWnd& v) { v.OnClickedStart(); }, "Match resume"},
-        {"pause between rounds", 5, [](CMainWnd& v) { v.PauseRest(); }, "Time out"},
+        {"stop", 3, [](CMainWnd& v) { v.OnClickedStop(); }, "Stop round 2", "1:23"},
+        {"stop all", 3, [](CMainWnd& v) { v.StopAll(); }, "Stop round 2", "1:23"},
+        {"Kye-Shi in the round", 3, [](CMainWnd& v) { v.OnClickedKyeShi(); }, "Kye-shi match pause", "1:23"},
+        {"Kye-Shi while stopped", 8, [](CMainWnd& v) { v.OnClickedKyeShi(); }, "Kye-shi match pause", "1:23"},
+        {"resume after Kye-Shi", 9, [](CMainWnd& v) { v.OnClickedStart(); }, "Kye-shi match resume", "1:23"},
+        {"resume after a stop", 8, [](CMainWnd& v) { v.OnClickedStart(); }, "Match resume", "1:23"},
+        {"pause between rounds", 5, [](CMainWnd& v) { v.PauseRest(); }, "Time out", "0:00"},
     };
     CMainWnd view;
     view.SetupControls();
@@ -794,7 +795,7 @@ TEST_F(MatchLogTest, EachClockStepIsLoggedAsWhatItIs) {
         ExcelBook* book = MatchLog::OpenBook();
         ASSERT_NE(book, nullptr);
         EXPECT_EQ(Text(*book, MatchLog::kEventSheet, row, 2), c.logged);
-        EXPECT_EQ(Text(*book, MatchLog::kEventSheet, row, 3), "1:23");
+        EXPECT_EQ(Text(*book, MatchLog::kEventSheet, row, 3), c.at);
         ++row;
     }
     view.m_bLogOpen = FALSE;
