@@ -754,7 +754,10 @@ TEST_P(DecidedMatchLinkTest, NoPeerHearsAPressUntilWinnerCancel) {
     EXPECT_NE(ivr.bytes, heard[1]) << "the video replay hears the round run again";
 }
 
-INSTANTIATE_TEST_SUITE_P(PointsAndRoundWins, DecidedMatchLinkTest, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(PointsAndRoundWins, DecidedMatchLinkTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Points") : std::string("RoundWins");
+                         });
 
 // The registration with the match picked from a match-input file instead of the file dialog.
 class PickingRegDlg : public CTK_RegDlg {
@@ -971,7 +974,8 @@ const FlowCase kFlowCases[] = {
      {{0, Bytes("[DC3]FP[STX]1[STX]0:02[EOT]")}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(EachWay, AfterTheClockStoppedTest, ::testing::ValuesIn(kFlowCases));
+INSTANTIATE_TEST_SUITE_P(EachWay, AfterTheClockStoppedTest, ::testing::ValuesIn(kFlowCases),
+                         CaseName<FlowCase>);
 
 } // namespace
 
@@ -1060,7 +1064,8 @@ const RestCase kRestCases[] = {
     {"an injury count, then CHUNG WIN", RestDecision::KyeShiAndWinner, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(EachDecision, CancelledInTheRestTest, ::testing::ValuesIn(kRestCases));
+INSTANTIATE_TEST_SUITE_P(EachDecision, CancelledInTheRestTest, ::testing::ValuesIn(kRestCases),
+                         CaseName<RestCase>);
 
 } // namespace
 
@@ -1151,6 +1156,6 @@ const JsonCase kJsonCases[] = {
       "UNCONFIRMED"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(EachWay, JsonStopTest, ::testing::ValuesIn(kJsonCases));
+INSTANTIATE_TEST_SUITE_P(EachWay, JsonStopTest, ::testing::ValuesIn(kJsonCases), CaseName<JsonCase>);
 
 } // namespace
