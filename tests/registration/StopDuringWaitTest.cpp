@@ -8,6 +8,7 @@
 #include "app/Timers.h"
 #include "devices/PacketDispatch.h"
 #include "match/KeyFilter.h"
+#include "platform/ModalLoop.h"
 #include "platform/TickSource.h"
 #include "records/ExcelBook.h"
 #include "records/MatchLog.h"
@@ -21,8 +22,10 @@
 #include "tests/support/TournamentServer.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -191,6 +194,34 @@ TEST_F(StopDuringWaitTest, TheStopActsAtThePressAndTheOtherInputAfterTheWait) {
             ASSERT_TRUE(pumpUntil([&] { return !queryWaits() && !writeWaits(); }, std::chrono::seconds(60)));
             ASSERT_TRUE(theApp.m_dbTournament.bOpen || OpenTournamentDb(server));
         }
+}
+
+// A dialog that opens during the wait (a timer's) is answered by the operator then, as outside a wait; its
+// click is not held for the end of the wait.
+TEST_F(StopDuringWaitTest, ADialogOpeningDuringTheWaitTakesItsOwnInput) {
+    ASSERT_TRUE(RunTestPostgres("pause", own.path()));
+    bool returned = false, opened = false;
+    int answer = -1;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (opened || !TournamentWorkLeftBehind())
+            return;
+        opened = true;
+        QDialog dialog(view.get());
+        auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+        QTimer::singleShot(5000, &dialog, &QDialog::reject); // a held click would leave it open
+        const platform::ModalLoop loop(&dialog);             // as the program's dialogs run
+        answer = dialog.exec();
+        EXPECT_FALSE(returned);
+        EXPECT_TRUE(RunTestPostgres("resume", own.path()));
+    });
+    during.start(5);
+    QTest::mouseClick(view->GetDlgItem(kRegistration), Qt::LeftButton);
+    returned = true;
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(answer, QDialog::Accepted);
 }
 
 } // namespace
