@@ -9,8 +9,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "match/KeyTable.h"
+
 class CMainWnd;
 class QKeyEvent;
+struct MatchData;
+
+// A key press as the key table sees it, for the match in md; zDown: the Z key is held.
+KeyPressInput OperatorKeyInput(const QKeyEvent& event, bool zDown, const MatchData& md);
 
 class KeyFilter final : public QObject {
 public:

@@ -3,6 +3,7 @@
 #include "app/MatchData.h"
 #include "devices/DevErrDlg.h"
 #include "devices/PssTestDlg.h"
+#include "match/KeyFilter.h"
 #include "match/KeyTable.h"
 #include "match/ScoreRules.h"
 #include "platform/MessageBox.h"
@@ -35,20 +36,24 @@ ShortcutKey KeyOf(int key) {
 
 } // namespace
 
+KeyPressInput OperatorKeyInput(const QKeyEvent& event, bool zDown, const MatchData& md) {
+    KeyPressInput in;
+    in.key = KeyOf(event.key());
+    in.shiftAndZ = event.modifiers().testFlag(Qt::ShiftModifier) && zDown;
+    in.autoRepeat = event.isAutoRepeat();
+    in.gameState = md.nGameState;
+    in.matchLoaded = md.szContestNo[0] != '\0';
+    in.equipmentTest = md.nGameState == kEquipmentTestState;
+    return in;
+}
+
 BOOL CMainWnd::PreTranslateMessage(const QKeyEvent& event, bool zDown) {
     const MatchData* md = g_pMatchData;
     if (!md) {
         assert(!"key press without a match record");
         return FALSE;
     }
-    KeyPressInput in;
-    in.key = KeyOf(event.key());
-    in.shiftAndZ = event.modifiers().testFlag(Qt::ShiftModifier) && zDown;
-    in.autoRepeat = event.isAutoRepeat();
-    in.gameState = md->nGameState;
-    in.matchLoaded = md->szContestNo[0] != '\0';
-    in.equipmentTest = md->nGameState == kEquipmentTestState;
-    const KeyDecision decision = DecideKey(in);
+    const KeyDecision decision = DecideKey(OperatorKeyInput(event, zDown, *md));
 
     constexpr UINT kAsk = MB_YESNO | MB_ICONINFORMATION;
     switch (decision.action) {

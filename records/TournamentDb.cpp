@@ -7,6 +7,7 @@
 #include "app/MatchInfo.h"
 #include "app/Messages.h"
 #include "app/VeziruduzApp.h"
+#include "match/WaitInputGate.h"
 #include "match/WinSelDlg.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
@@ -59,8 +60,8 @@ std::u16string number(const char* prefix, int n) {
            QString::fromUtf8(prefix).toStdU16String();
 }
 
-// Runs work on a worker while the UI thread's event loop keeps turning without the operator's input (see
-// RunTournamentQuery), until it has ended.
+// Runs work on a worker while the UI thread's event loop keeps turning, the operator's input held but for a
+// stop of the clock (see WaitInputGate), until it has ended.
 void whileEventsTurn(const std::function<void()>& work) {
     QEventLoop loop;
     std::thread worker([&work, &loop] {
@@ -69,8 +70,11 @@ void whileEventsTurn(const std::function<void()>& work) {
         QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    const platform::ModalLoop held;
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    {
+        const platform::ModalLoop held;
+        const WaitInputGate gate;
+        loop.exec();
+    }
     QApplication::restoreOverrideCursor();
     worker.join();
 }
@@ -97,9 +101,9 @@ bool QueryWorkerFree() {
     return true;
 }
 
-// Waits while the UI thread's event loop turns without the operator's input, until ended() or waitMs have
-// passed. The worker is looked at every few milliseconds instead of being asked to wake the loop: it may
-// end long after this wait and its loop are gone.
+// Waits while the UI thread's event loop turns, the operator's input held but for a stop of the clock,
+// until ended() or waitMs have passed. The worker is looked at every few milliseconds instead of being asked
+// to wake the loop: it may end long after this wait and its loop are gone.
 bool waitWhileEventsTurn(const std::function<bool()>& ended, int waitMs) {
     QEventLoop loop;
     QTimer look;
@@ -115,8 +119,9 @@ bool waitWhileEventsTurn(const std::function<bool()>& ended, int waitMs) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     {
         const platform::ModalLoop held;
+        const WaitInputGate gate;
         if (!ended())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            loop.exec();
     }
     QApplication::restoreOverrideCursor();
     return ended();

@@ -10,7 +10,7 @@
 constexpr int kTournamentConnectSeconds = 10;
 constexpr int kTournamentStatementSeconds = 10;
 // How long a final write (a decision, a draw, the finish) is waited for behind the queued ones; the UI
-// thread's event loop turns meanwhile, without the operator's input, as for RunTournamentQuery.
+// thread's event loop turns meanwhile, the operator's input held as for RunTournamentQuery.
 constexpr int kTournamentFinalWaitMs =
     (kTournamentConnectSeconds + kTournamentStatementSeconds) * 1000 + 2000;
 // How long a look-up (RunTournamentQuery) and a connect are waited for. A server frozen in the middle of a
@@ -40,12 +40,13 @@ bool OpenTournamentDb(const std::string& connectionText);
 class CAdoObject;
 // Runs job with the UI thread's connection (theApp.m_dbTournament) on a worker while the UI thread's event
 // loop keeps turning: timers, the devices' messages and painting go on, so however long the server takes the
-// round clock and scoring do not stop. The operator's input waits until the job has ended or waitMs have
-// passed (a busy cursor shows), so nothing the operator does can close the dialog or start another query
-// meanwhile. True when the job ended in time. False, when it did not: the worker is left to end on its own
-// with the connection, and the job may still run after this returns, so it owns everything it writes
-// (captured by value, or shared); also false, the job not run, while another job runs or an earlier one
-// left behind has not ended. UI thread.
+// round clock and scoring do not stop. A stop of the clock by the operator (the Stop button, the stop key)
+// is applied at once; the rest of the operator's input waits until the job has ended or waitMs have passed
+// (a busy cursor shows), so nothing the operator does can close the dialog or start another query
+// meanwhile (see WaitInputGate). True when the job ended in time. False, when it did not: the worker is left
+// to end on its own with the connection, and the job may still run after this returns, so it owns everything
+// it writes (captured by value, or shared); also false, the job not run, while another job runs or an earlier
+// one left behind has not ended. UI thread.
 bool RunTournamentQuery(std::function<void(CAdoObject&)> job, int waitMs = kTournamentQueryWaitMs);
 // Closes both connections. The writer first writes what waits while the server takes it, for
 // kTournamentCloseWaitMs at most; the rest is kept (TournamentWriteStorePath) and sent after the next connect

@@ -23,6 +23,7 @@
 #include "tests/support/TournamentServer.h"
 
 #include <QAbstractButton>
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
@@ -277,7 +278,10 @@ protected:
     }
     void Load(CTK_RegDlg& dlg) {
         view.received.clear();
-        static_cast<CMy_ListCtrl*>(dlg.GetDlgItem(1279))->selectRow(0);
+        // Selected whatever modifier keys an earlier test left down (selectRow would toggle with Ctrl).
+        auto* list = static_cast<CMy_ListCtrl*>(dlg.GetDlgItem(1279));
+        list->selectionModel()->select(list->model()->index(0, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         dlg.OnContestListDblClk();
     }
     std::vector<int> Levels() const { return {md->nLevelBody, md->nLevelHead, md->nLevelPunch}; }
