@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,27 @@
 namespace {
 
 constexpr int kRegistration = 1308;
+
+// The operator's input as the window system hands it over: queued, and taken by the event loop only where
+// it takes input (a wait that held the operator's input would hold these too).
+using Queued = QWindowSystemInterface::AsynchronousDelivery;
+
+void PostClick(QWidget* widget) {
+    QWindow* window = widget->window()->windowHandle();
+    const QPoint centre = widget->rect().center();
+    const QPointF local = widget->mapTo(widget->window(), centre);
+    const QPointF global = widget->mapToGlobal(centre);
+    QWindowSystemInterface::handleMouseEvent<Queued>(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                                                     QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<Queued>(window, local, global, Qt::NoButton, Qt::LeftButton,
+                                                     QEvent::MouseButtonRelease);
+}
+
+void PostKey(QWidget* widget, int key, const QString& text = {}) {
+    QWindow* window = widget->window()->windowHandle();
+    QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key, Qt::NoModifier, text);
+    QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key, Qt::NoModifier, text);
+}
 
 class StopDuringWaitTest : public ::testing::Test, protected RunningRoundView {
 protected:
@@ -133,10 +156,9 @@ TEST_F(StopDuringWaitTest, TheStopActsAtThePressAndTheOtherInputAfterTheWait) {
         std::function<void(CMainWnd&)> press;
     };
     const Stop stops[] = {
-        {"the Stop button",
-         [](CMainWnd& v) { QTest::mouseClick(v.GetDlgItem(OperatorIds::Stop), Qt::LeftButton); }},
-        {"Space", [](CMainWnd& v) { QTest::keyClick(&v, Qt::Key_Space); }},
-        {"the up arrow", [](CMainWnd& v) { QTest::keyClick(&v, Qt::Key_Up); }},
+        {"the Stop button", [](CMainWnd& v) { PostClick(v.GetDlgItem(OperatorIds::Stop)); }},
+        {"Space", [](CMainWnd& v) { PostKey(&v, Qt::Key_Space, QStringLiteral(" ")); }},
+        {"the up arrow", [](CMainWnd& v) { PostKey(&v, Qt::Key_Up); }},
     };
     int line = 0;
     for (const Wait& wait : waits)
@@ -153,32 +175,48 @@ TEST_F(StopDuringWaitTest, TheStopActsAtThePressAndTheOtherInputAfterTheWait) {
             const std::string running = Clock();
             ASSERT_TRUE(RunTestPostgres("pause", own.path()));
 
-            // Once the court waits for the server: a second of the round, the operator's stop, three more
-            // seconds, and a click on the Registration button; then the server wakes.
-            bool returned = false, acted = false;
+            // Once the court waits for the server: a second of the round and the operator's stop; a few of
+            // the clock's steps later, three more seconds and a click on the Registration button; a few
+            // steps later again the server wakes.
+            bool returned = false;
+            int phase = 0, ticks = 0, before = 0;
             std::string atPress, later;
             int windowsInTheWait = -1;
             QTimer during;
             QObject::connect(&during, &QTimer::timeout, [&] {
-                if (acted || !wait.waiting())
+                if (phase == 0 && !wait.waiting())
                     return;
-                acted = true;
                 EXPECT_FALSE(returned);
-                const int before = RegistrationWindows();
-                clock.advance(1000);
-                atPress = Clock();
-                stop.press(*view);
-                clock.advance(3000);
-                later = Clock();
-                QTest::mouseClick(view->GetDlgItem(kRegistration), Qt::LeftButton);
-                windowsInTheWait = RegistrationWindows() - before;
-                EXPECT_TRUE(RunTestPostgres("resume", own.path()));
+                if (phase > 0 && ++ticks < 6)
+                    return; // the clock's timer steps meanwhile
+                ticks = 0;
+                switch (phase++) {
+                case 0:
+                    before = RegistrationWindows();
+                    clock.advance(1000);
+                    atPress = Clock();
+                    stop.press(*view);
+                    break;
+                case 1:
+                    clock.advance(3000);
+                    break;
+                case 2:
+                    later = Clock();
+                    PostClick(view->GetDlgItem(kRegistration));
+                    break;
+                case 3:
+                    windowsInTheWait = RegistrationWindows() - before;
+                    EXPECT_TRUE(RunTestPostgres("resume", own.path()));
+                    break;
+                default:
+                    break;
+                }
             });
             during.start(5);
             wait.step(*view);
             returned = true;
             during.stop();
-            ASSERT_TRUE(acted) << "the court never waited for the server";
+            ASSERT_GE(phase, 4) << "the court never waited for the server, or not long enough";
 
             EXPECT_NE(atPress, running);
             EXPECT_EQ(later, atPress) << "the clock ran on after the operator's stop";
