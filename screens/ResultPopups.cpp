@@ -81,6 +81,18 @@ void PaintWinnerLine(QPainter& p, const WinnerLine& line, const QRect& box, cons
     }
 }
 
+// A flag that turns out not to show leaves the winner line to its text.
+void FollowFlag(QWidget& display, CAnimatedPicture& flag, bool& flagShown) {
+    QObject::connect(&flag, &CAnimatedPicture::pictureReady, &display,
+                     [&display, &flag, &flagShown](bool shown) {
+                         if (shown)
+                             return;
+                         flag.hide();
+                         flagShown = false;
+                         display.update();
+                     });
+}
+
 } // namespace
 
 // ---- superiority ----
@@ -127,21 +139,11 @@ CTK_GRndWinDispDlg::CTK_GRndWinDispDlg(int left, int top, int right, int bottom,
     if (g_pMatchData)
         m_background = Png(ResultBackground(*g_pMatchData, false, mode));
     setGeometry(left, top, right - left, bottom - top);
-    FollowFlag();
+    FollowFlag(*this, *m_pFlag, m_bFlagShown);
     if (g_pMatchData) {
         const WinnerLine line = WinnerLineOf(*g_pMatchData, WinnerShown());
         m_bFlagShown = ShowFlagPictureSoon(*m_pFlag, line.flagPath, PublicFlagRect(Small()));
     }
-}
-
-void CTK_GRndWinDispDlg::FollowFlag() {
-    connect(m_pFlag, &CAnimatedPicture::pictureReady, this, [this](bool shown) {
-        if (shown)
-            return;
-        m_pFlag->hide();
-        m_bFlagShown = false;
-        update();
-    });
 }
 
 int CTK_GRndWinDispDlg::WinnerShown() const {
@@ -180,23 +182,13 @@ CTK_GRndWinDispDlg_OP::CTK_GRndWinDispDlg_OP(int mode, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QStringLiteral("Result"));
     m_pFlag->hide();
-    FollowFlag();
+    FollowFlag(*this, *m_pFlag, m_bFlagShown);
     if (g_pMatchData) {
         m_background = Png(ResultBackground(*g_pMatchData, true, mode));
         const WinnerLine line = WinnerLineOf(*g_pMatchData, g_pMatchData->nWinSide);
         m_bFlagShown = ShowFlagPictureSoon(*m_pFlag, line.flagPath, OperatorFlagRect());
     }
     PlaceOnScreen();
-}
-
-void CTK_GRndWinDispDlg_OP::FollowFlag() {
-    connect(m_pFlag, &CAnimatedPicture::pictureReady, this, [this](bool shown) {
-        if (shown)
-            return;
-        m_pFlag->hide();
-        m_bFlagShown = false;
-        update();
-    });
 }
 
 void CTK_GRndWinDispDlg_OP::PlaceOnScreen() {

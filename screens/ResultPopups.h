@@ -55,8 +55,6 @@ protected:
 private:
     int WinnerShown() const;
     bool Small() const { return width() < 1920; }
-    // A flag file that turns out not to show leaves the winner line as it is drawn without a flag.
-    void FollowFlag();
 
     int m_nMode;
     int m_nWinner;
@@ -84,7 +82,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void FollowFlag(); // as the public one's
     int m_nMode;
     QImage m_background;
     CAnimatedPicture* m_pFlag;

@@ -30,7 +30,7 @@
 #include "registration/RegDlgHandle.h"
 #include "screens/ExtIvrScrDlg.h"
 #include "screens/ResultPopups.h"
-#include "tests/registration/RegistrationRecord.h"
+#include "tests/registration/DialogCourt.h"
 #include "tests/support/ScreenReader.h"
 #include "tests/support/TestCourt.h"
 
@@ -48,35 +48,9 @@
 
 namespace {
 
-// The operator view as the dialogs see it: it takes their messages and says nothing.
-class QuietView : public MessageWindow {
-public:
-    LRESULT WindowProc(UINT, WPARAM, LPARAM) override { return 0; }
-};
-
-class DialogReaderTest : public ::testing::Test, protected TestCourt {
+class DialogReaderTest : public ::testing::Test, protected DialogCourt {
 protected:
-    DialogReaderTest() {
-        EXPECT_EQ(home.makeLocalDatabase(), "");
-        theApp.m_dbLocal.Close();
-        EXPECT_TRUE(theApp.m_dbLocal.Open(home.localConnection().c_str()));
-        g_hMainWnd = view.GetSafeHwnd();
-        QFile shipped(QStringLiteral(BELVANTA_SOURCE_DIR "/resources/home/ini/WeightDiv.ini"));
-        EXPECT_TRUE(shipped.open(QIODevice::ReadOnly));
-        home.write("ini/WeightDiv.ini", shipped.readAll().toStdString());
-        LoadWeightDivisions(*md);
-        PrepareRegistrationRecord(*md);
-        md->nCourtNo = 3;
-    }
-    ~DialogReaderTest() override {
-        g_hMainWnd = 0;
-        g_hRegDlg = 0;
-        TheEventLogWriter().Stop(); // the local database's writer, before its folder goes
-        theApp.m_dbLocal.Close();
-        FreeWeightDivisions(*md);
-    }
-
-    QuietView view;
+    DialogReaderTest() { md->nCourtNo = 3; }
 };
 
 struct Case {

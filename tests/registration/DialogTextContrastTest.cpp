@@ -18,8 +18,8 @@
 #include "records/EventLogWriter.h"
 #include "registration/ContestList.h"
 #include "registration/RegDlgHandle.h"
+#include "tests/registration/DialogCourt.h"
 #include "tests/support/DialogContrast.h"
-#include "tests/registration/RegistrationRecord.h"
 #include "tests/support/TestCourt.h"
 
 #include <QAbstractButton>
@@ -35,12 +35,6 @@
 
 namespace {
 
-// The operator view as the dialogs see it: it takes their messages and says nothing.
-class QuietView : public MessageWindow {
-public:
-    LRESULT WindowProc(UINT, WPARAM, LPARAM) override { return 0; }
-};
-
 Registration::ContestRow Row(const char16_t* no, const char16_t* chung, const char16_t* hong) {
     Registration::ContestRow row;
     row.column = {u"Senior", no,  chung, u"Korea", hong,      u"Ireland", u"-58kg",
@@ -48,33 +42,15 @@ Registration::ContestRow Row(const char16_t* no, const char16_t* chung, const ch
     return row;
 }
 
-class DialogTextContrastTest : public ::testing::Test, protected TestCourt {
+class DialogTextContrastTest : public ::testing::Test, protected DialogCourt {
 protected:
     DialogTextContrastTest() {
-        EXPECT_EQ(home.makeLocalDatabase(), "");
-        theApp.m_dbLocal.Close();
-        EXPECT_TRUE(theApp.m_dbLocal.Open(home.localConnection().c_str()));
-        g_hMainWnd = view.GetSafeHwnd();
-        QFile shipped(QStringLiteral(BELVANTA_SOURCE_DIR "/resources/home/ini/WeightDiv.ini"));
-        EXPECT_TRUE(shipped.open(QIODevice::ReadOnly));
-        home.write("ini/WeightDiv.ini", shipped.readAll().toStdString());
-        LoadWeightDivisions(*md);
-        PrepareRegistrationRecord(*md);
         std::strcpy(md->szContestNo, "002");
         std::strcpy(md->aPlayer[0].szName, "KIM Minsu");
         std::strcpy(md->aPlayer[1].szName, "O`NEIL Sean");
         md->aPlayer[0].nNation = 1;
         md->aPlayer[1].nNation = 2;
     }
-    ~DialogTextContrastTest() override {
-        g_hMainWnd = 0;
-        g_hRegDlg = 0;
-        TheEventLogWriter().Stop(); // the local database's writer, before its folder goes
-        theApp.m_dbLocal.Close();
-        FreeWeightDivisions(*md);
-    }
-
-    QuietView view;
 };
 
 struct Case {
