@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
@@ -230,10 +231,11 @@ void CTK_ExtItfWnd::Build() {
     connect(Button(StOpen), &QPushButton::clicked, this, &CTK_ExtItfWnd::OnClickedStOpen);
     connect(Button(LedSet), &QPushButton::clicked, this, &CTK_ExtItfWnd::OnClickedLedSet);
     connect(Button(ConnectTest), &QPushButton::clicked, this, &CTK_ExtItfWnd::OnClickedConnectTest);
-    connect(preReg, &QCheckBox::clicked, this, &CTK_ExtItfWnd::OnClickedPreReg);
-    connect(qobject_cast<QCheckBox*>(Item(UseWtCheck)), &QCheckBox::clicked, this,
+    // Toggled, not clicked: a screen reader's toggle changes a tick without a click.
+    connect(preReg, &QCheckBox::toggled, this, &CTK_ExtItfWnd::OnClickedPreReg);
+    connect(qobject_cast<QCheckBox*>(Item(UseWtCheck)), &QCheckBox::toggled, this,
             &CTK_ExtItfWnd::OnClickedUseWt);
-    connect(qobject_cast<QCheckBox*>(Item(OnlyMatchInfoCheck)), &QCheckBox::clicked, this,
+    connect(qobject_cast<QCheckBox*>(Item(OnlyMatchInfoCheck)), &QCheckBox::toggled, this,
             &CTK_ExtItfWnd::OnClickedOnlyMatchInfo);
     for (int id : {OvrSetting, IvrSetting, TvgSetting, PreRegSetting, StSetting, WtSetting})
         connect(Button(id), &QPushButton::clicked, this, [this, id] { OnClickedSetting(id); });
@@ -246,16 +248,22 @@ void CTK_ExtItfWnd::OnInitDialog() {
     if (!m_pData)
         return;
     MatchData& md = *m_pData;
-    qobject_cast<QCheckBox*>(Item(UseWtCheck))->setChecked(md.bUseWTProtocol != 0);
+    // Showing the stored choices changes nothing: the ticks' handlers are the operator's.
+    const auto tick = [this](int id, bool on) {
+        auto* box = qobject_cast<QCheckBox*>(Item(id));
+        const QSignalBlocker quiet(box);
+        box->setChecked(on);
+    };
+    tick(UseWtCheck, md.bUseWTProtocol != 0);
     List(OvrSupplier)->setCurrentIndex(md.nOvrSupplier);
     List(OvrComm)->setCurrentIndex(md.nOvrCommType);
     List(IvrSupplier)->setCurrentIndex(md.nIvrSupplier);
     List(IvrComm)->setCurrentIndex(md.nIvrCommType);
     List(TvgSupplier)->setCurrentIndex(md.nTvgSupplier);
     List(TvgComm)->setCurrentIndex(md.nTvgCommType);
-    qobject_cast<QCheckBox*>(Item(OnlyMatchInfoCheck))->setChecked(md.bOnlyMatchInfo != 0);
+    tick(OnlyMatchInfoCheck, md.bOnlyMatchInfo != 0);
     // The pre-registration box shows whether pre-registration is in use.
-    qobject_cast<QCheckBox*>(Item(PreRegCheck))->setChecked(md.bUsePreReg != 0);
+    tick(PreRegCheck, md.bUsePreReg != 0);
     qobject_cast<QLineEdit*>(Item(LedBlinks))->setText(QString::number(md.nLedNumberOfBlink));
     qobject_cast<QLineEdit*>(Item(LedDuration))->setText(QString::number(md.nLedDurationTime));
     qobject_cast<QLineEdit*>(Item(LedRest))->setText(QString::number(md.nLedRestTime));

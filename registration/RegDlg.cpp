@@ -158,6 +158,7 @@ CTK_RegDlg::CTK_RegDlg(QWidget* parent, bool team)
         } else {
             GetDlgItem(1291)->setEnabled(false);
             auto* useList = static_cast<QCheckBox*>(GetDlgItem(1053));
+            const QSignalBlocker quiet(useList); // showing the stored choice writes nothing back
             if (!md.bReceiverMajorNew) {
                 md.bUseDeviceList = 0;
                 useList->setChecked(false);
@@ -301,14 +302,15 @@ void CTK_RegDlg::InitControls() {
     auto* playing = Add(1402, new QCheckBox(QStringLiteral(" Playing Game"), content));
     import->addWidget(playing);
     left->addLayout(import);
-    // Toggled, as the device side's tick and " Start Option" are: a reader's toggle is no click.
+    // Toggled, as every tick of the dialog is: a reader's toggle is no click.
     connect(loadGame, &QCheckBox::toggled, this, [this](bool on) {
         const bool prevGame = !m_bTeam && m_pMatchData && m_pMatchData->nOvrSupplier == 2 && LinkUp();
         GetDlgItem(1049)->setEnabled(on && !prevGame);
     });
-    connect(playing, &QCheckBox::clicked, this, [this, playing](bool now) {
+    connect(playing, &QCheckBox::toggled, this, [this, playing](bool now) {
         const char16_t* question = now ? u"Do you want load playing game?" : u"Do you want load next game?";
         if (MessageBox(GetSafeHwnd(), question, u"Information", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            const QSignalBlocker quiet(playing); // the tick goes back without a second question
             playing->setChecked(!now);
             return;
         }
@@ -396,7 +398,7 @@ void CTK_RegDlg::InitDevicePanel(QWidget* content, QVBoxLayout* right) {
     auto* listButton = Add(1291, new QPushButton(QStringLiteral("Device List "), devices));
     dg->addWidget(listButton, 6, 1);
     right->addWidget(devices);
-    connect(useList, &QCheckBox::clicked, this, &CTK_RegDlg::OnUseDeviceList);
+    connect(useList, &QCheckBox::toggled, this, &CTK_RegDlg::OnUseDeviceList);
     connect(listButton, &QPushButton::clicked, this, [this] {
         CTK_DevListDlg editor(this);
         {
@@ -515,7 +517,7 @@ void CTK_RegDlg::InitJudgePanel(QWidget* content, QVBoxLayout* right) {
             jg->addWidget(label, n * 2 + 1, 0);
             jg->addWidget(button, n * 2 + 1, 1);
         }
-        connect(wired, &QCheckBox::clicked, this, [this, n] { OnUseWireConnection(n); });
+        connect(wired, &QCheckBox::toggled, this, [this, n] { OnUseWireConnection(n); });
         connect(button, &QPushButton::clicked, this, [this, n] { RegisterJudge(n); });
     }
     right->addWidget(judges);

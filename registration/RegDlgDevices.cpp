@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <array>
@@ -211,7 +212,9 @@ void CTK_RegDlg::ShowDeviceState() {
             SetDlgItemText(kJudgeLabels[n],
                            md.nJudgeUse[n] ? QStringLiteral("OK") : Narrow(FieldText(md.szJudgeMac[n])));
         SetDlgItemText(kJudgeButtons[n], JudgeCaption(n, registered));
-        static_cast<QCheckBox*>(GetDlgItem(kWiredChecks[n]))->setChecked(md.nJudgeUse[n]);
+        auto* wired = static_cast<QCheckBox*>(GetDlgItem(kWiredChecks[n]));
+        const QSignalBlocker quiet(wired); // showing the stored choice writes nothing back
+        wired->setChecked(md.nJudgeUse[n]);
     }
     Colour();
 }

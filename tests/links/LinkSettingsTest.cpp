@@ -32,6 +32,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -374,6 +375,73 @@ TEST_F(ExtItfPageTest, SavingWritesTheRuleKeysWithTheWtSupplierWhenTheProtocolIs
     EXPECT_EQ(Ini(u"LED", u"Number_of_Blink", u"Rule.ini"), "0") << "saved as typed";
     EXPECT_EQ(Ini(u"LED", u"Duration_Time", u"Rule.ini"), "50");
     EXPECT_EQ(md->nOvrSupplier, 8);
+}
+
+// Each tick of the External page takes effect alike by every way it is set and cleared: the mouse, the
+// space bar and a reader's toggle. Pre-registration offers its Setting and Connect, the WT protocol its
+// Setting and Connect Test in place of the OVR link (and is saved with the WT supplier), and "match
+// information only" is what the match uses.
+TEST_F(ExtItfPageTest, EveryTickTakesEffectAlikeByEveryWayItIsSetAndCleared) {
+    const std::pair<const char*, std::function<void(QAbstractButton*)>> ways[] = {
+        {"a click", [](QAbstractButton* box) { box->click(); }},
+        {"the space bar", [](QAbstractButton* box) { SpaceBar(box); }},
+        {"a reader's toggle", [](QAbstractButton* box) { EXPECT_TRUE(ReaderToggle(box)); }},
+    };
+    const struct {
+        const char* tick;
+        int id;
+        std::function<void(bool on)> seen;
+    } ticks[] = {
+        {"pre-registration", CTK_ExtItfWnd::PreRegCheck,
+         [this](bool on) {
+             EXPECT_EQ(Button(CTK_ExtItfWnd::PreRegSetting)->isEnabled(), on);
+             EXPECT_EQ(Button(CTK_ExtItfWnd::PreRegConnect)->isEnabled(), on);
+             EXPECT_EQ(md->bUsePreReg, on ? 1 : 0);
+         }},
+        {"WT protocol", CTK_ExtItfWnd::UseWtCheck,
+         [this](bool on) {
+             EXPECT_EQ(Button(CTK_ExtItfWnd::WtSetting)->isEnabled(), on);
+             EXPECT_EQ(Button(CTK_ExtItfWnd::ConnectTest)->isEnabled(), on);
+             EXPECT_EQ(Button(CTK_ExtItfWnd::OvrOpen)->isEnabled(), !on);
+             page->SaveSettings();
+             EXPECT_EQ(Ini(u"OVR", u"Use_WT_Protocol", u"Rule.ini"), on ? "1" : "0");
+             if (on) {
+                 EXPECT_EQ(Ini(u"OVR", u"Supplier", u"Rule.ini"), "8");
+             }
+         }},
+        {"match information only", CTK_ExtItfWnd::OnlyMatchInfoCheck,
+         [this](bool on) { EXPECT_EQ(md->bOnlyMatchInfo, on ? 1 : 0); }},
+    };
+    for (const auto& [way, act] : ways) {
+        for (const auto& tick : ticks) {
+            page = std::make_unique<CTK_ExtItfWnd>(md);
+            auto* box = qobject_cast<QAbstractButton*>(page->Item(tick.id));
+            for (const bool on : {true, false}) {
+                SCOPED_TRACE(testing::Message() << way << ", " << tick.tick << (on ? " set" : " cleared"));
+                act(box);
+                QCoreApplication::processEvents();
+                ASSERT_EQ(box->isChecked(), on);
+                tick.seen(on);
+            }
+        }
+    }
+}
+
+// One step off: opening the page shows the stored ticks and changes nothing; with the WT protocol on, the
+// OVR supplier shown is still the stored one.
+TEST_F(ExtItfPageTest, OpeningThePageShowsTheStoredTicksAndChangesNothing) {
+    md->bUseWTProtocol = 1;
+    md->nOvrSupplier = 2;
+    md->bUsePreReg = 1;
+    md->bOnlyMatchInfo = 1;
+    page = std::make_unique<CTK_ExtItfWnd>(md);
+    for (const int id :
+         {CTK_ExtItfWnd::UseWtCheck, CTK_ExtItfWnd::PreRegCheck, CTK_ExtItfWnd::OnlyMatchInfoCheck})
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(page->Item(id))->isChecked()) << id;
+    EXPECT_EQ(qobject_cast<QComboBox*>(page->Item(CTK_ExtItfWnd::OvrSupplier))->currentIndex(), 2);
+    EXPECT_EQ(md->nOvrSupplier, 2);
+    EXPECT_TRUE(Button(CTK_ExtItfWnd::ConnectTest)->isEnabled());
+    EXPECT_TRUE(Button(CTK_ExtItfWnd::PreRegSetting)->isEnabled());
 }
 
 // Until the test lets it go, a request waits in the server, as at a WT server that answers late.

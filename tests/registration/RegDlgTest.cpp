@@ -957,21 +957,6 @@ QAbstractButton* WideTick(CTK_RegDlg& d) {
     return static_cast<QAbstractButton*>(d.GetDlgItem(1063));
 }
 
-void SpaceBar(QWidget* control) {
-    control->setFocus();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QApplication::sendEvent(control, &press);
-    QApplication::sendEvent(control, &release);
-}
-
-void ReaderToggle(QWidget* control) {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-    ASSERT_NE(accessible, nullptr);
-    ASSERT_NE(accessible->actionInterface(), nullptr);
-    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-}
-
 } // namespace
 
 // The devices and judges show, and go again, alike by every way the "||" tick changes: the mouse, the space
@@ -981,7 +966,7 @@ TEST_F(RegDlgTest, TheDevicesAndJudgesShowAndGoAlikeByEveryWayTheTickChanges) {
     const TickWay ways[] = {
         {"a click", [](CTK_RegDlg& d, bool) { WideTick(d)->click(); }},
         {"the space bar", [](CTK_RegDlg& d, bool) { SpaceBar(WideTick(d)); }},
-        {"a reader's toggle", [](CTK_RegDlg& d, bool) { ReaderToggle(WideTick(d)); }},
+        {"a reader's toggle", [](CTK_RegDlg& d, bool) { EXPECT_TRUE(ReaderToggle(WideTick(d))); }},
         {"the program, then a click",
          [](CTK_RegDlg& d, bool wide) {
              if (wide)
@@ -1009,28 +994,109 @@ TEST_F(RegDlgTest, TheDevicesAndJudgesShowAndGoAlikeByEveryWayTheTickChanges) {
     }
 }
 
-// " Start Option" lets the round and its time be set, and " Load Game : No." the game number be typed, by
-// every way their ticks are set: the mouse, the space bar and a reader's toggle.
-TEST_F(RegDlgTest, TheStartOptionAndTheGameLoadTakeEffectByEveryWayTheirTicksAreSet) {
+// Every tick of the registrations takes effect alike by every way it is set: the mouse, the space bar and a
+// reader's toggle (a reader offers a tick a toggle, no click). " Start Option" lets the round and its time be
+// set, " Load Game : No." the game number be typed, " Use Device List " the list be edited and kept in
+// Rule.ini, "Use Wire Connection" is kept in JudgeDev.ini for its judge, and " Playing Game" asks first and,
+// answered No, goes back without a second question.
+TEST_F(RegDlgTest, EveryTickTakesEffectAlikeByEveryWayItIsSet) {
     const std::pair<const char*, std::function<void(QAbstractButton*)>> ways[] = {
         {"a click", [](QAbstractButton* box) { box->click(); }},
         {"the space bar", [](QAbstractButton* box) { SpaceBar(box); }},
-        {"a reader's toggle", [](QAbstractButton* box) { ReaderToggle(box); }},
+        {"a reader's toggle", [](QAbstractButton* box) { EXPECT_TRUE(ReaderToggle(box)); }},
     };
-    const std::pair<int, std::vector<int>> ticks[] = {{1057, {1043, 1052, 1054, 1294, 1295}}, {1055, {1049}}};
+    const auto enabled = [](std::vector<int> ids) {
+        return [ids](CTK_RegDlg& d) {
+            for (const int id : ids)
+                EXPECT_TRUE(d.GetDlgItem(id)->isEnabled()) << id;
+        };
+    };
+    const auto judgeKept = [this](int judge) {
+        return [this, judge](CTK_RegDlg&) {
+            const std::string section = "[JUDGE_" + std::to_string(judge) + "]\r\nUse=1\r\n";
+            EXPECT_NE(home.read("ini/JudgeDev.ini").find(section), std::string::npos)
+                << home.read("ini/JudgeDev.ini");
+        };
+    };
+    const struct {
+        const char* tick;
+        bool team;
+        int id;
+        const char* question;                  // asked, and answered No; nullptr: nothing is asked
+        std::function<void(CTK_RegDlg&)> seen; // what the operator finds once it is ticked
+    } ticks[] = {
+        {"Start Option", false, 1057, nullptr, enabled({1043, 1052, 1054, 1294, 1295})},
+        {"Load Game", false, 1055, nullptr, enabled({1049})},
+        {"Use Device List", false, 1053, nullptr,
+         [this](CTK_RegDlg& d) {
+             EXPECT_TRUE(d.GetDlgItem(1291)->isEnabled()) << "Device List";
+             EXPECT_NE(home.read("ini/Rule.ini").find("Use_Device_List=1"), std::string::npos);
+         }},
+        {"judge 2's Use Wire Connection", false, 1060, nullptr, judgeKept(2)},
+        {"the team's judge 1's Use Wire Connection", true, 1311, nullptr, judgeKept(1)},
+        {"Playing Game, answered No", false, 1402, "Do you want load playing game?",
+         [](CTK_RegDlg& d) {
+             EXPECT_FALSE(static_cast<QAbstractButton*>(d.GetDlgItem(1402))->isChecked())
+                 << "the tick went back";
+         }},
+    };
     for (const auto& [way, act] : ways) {
-        for (const auto& [tick, controls] : ticks) {
-            SCOPED_TRACE(testing::Message() << way << ", tick " << tick);
-            RegDlg* d = Open();
+        for (const auto& tick : ticks) {
+            SCOPED_TRACE(testing::Message() << way << ", " << tick.tick);
+            home.write("ini/Rule.ini", "");
+            home.write("ini/JudgeDev.ini", "");
+            md->nCompetitionType = tick.team ? 1 : 0;
+            md->nTeamType = 3;
+            md->bReceiverMajorNew = 1;
+            md->bUseDeviceList = 0;
+            std::fill(std::begin(md->nJudgeUse), std::end(md->nJudgeUse), 0);
+            CTK_RegDlg* d = tick.team ? static_cast<CTK_RegDlg*>(Open<TeamDlg>()) : Open();
             d->show();
-            for (const int id : controls)
-                ASSERT_FALSE(d->GetDlgItem(id)->isEnabled()) << id;
-            act(static_cast<QAbstractButton*>(d->GetDlgItem(tick)));
+            d->GetDlgItem(tick.id)->show(); // " Playing Game" is offered with a tournament link up
+            const std::vector<std::string> before = prompter.texts();
+            if (tick.question)
+                prompter.answer(IDNO);
+            act(static_cast<QAbstractButton*>(d->GetDlgItem(tick.id)));
             QCoreApplication::processEvents();
-            for (const int id : controls)
-                EXPECT_TRUE(d->GetDlgItem(id)->isEnabled()) << id;
+            const std::vector<std::string> all = prompter.texts();
+            const std::vector<std::string> asked(all.begin() + static_cast<std::ptrdiff_t>(before.size()),
+                                                 all.end());
+            EXPECT_EQ(asked,
+                      tick.question ? std::vector<std::string>{tick.question} : std::vector<std::string>{});
+            tick.seen(*d);
             delete d;
         }
+    }
+}
+
+// One step off: opening a registration shows the stored device list and wire choices in their ticks without
+// writing them back and without a question.
+TEST_F(RegDlgTest, OpeningARegistrationShowsTheStoredTicksAndWritesNothing) {
+    for (const bool team : {false, true}) {
+        SCOPED_TRACE(team ? "team" : "single");
+        home.write("ini/Rule.ini", "[Rule]\r\nKept=1\r\n");
+        home.write("ini/JudgeDev.ini", "[JUDGE_1]\r\nPort=ttyX\r\n");
+        md->nCompetitionType = team ? 1 : 0;
+        md->nTeamType = 3;
+        md->bReceiverMajorNew = 1;
+        md->bUseDeviceList = 1;
+        md->nJudgeUse[0] = 1;
+        md->nJudgeUse[1] = 0;
+        md->nJudgeUse[2] = 1;
+        CTK_RegDlg* d = team ? static_cast<CTK_RegDlg*>(Open<TeamDlg>()) : Open();
+        d->show();
+        QCoreApplication::processEvents();
+        for (const auto& [id, on] :
+             std::vector<std::pair<int, bool>>{{1311, true}, {1060, false}, {1062, true}})
+            EXPECT_EQ(static_cast<QAbstractButton*>(d->GetDlgItem(id))->isChecked(), on) << id;
+        if (!team) {
+            EXPECT_TRUE(static_cast<QAbstractButton*>(d->GetDlgItem(1053))->isChecked());
+            EXPECT_TRUE(d->GetDlgItem(1291)->isEnabled()) << "Device List";
+        }
+        EXPECT_EQ(home.read("ini/Rule.ini"), "[Rule]\r\nKept=1\r\n");
+        EXPECT_EQ(home.read("ini/JudgeDev.ini"), "[JUDGE_1]\r\nPort=ttyX\r\n");
+        EXPECT_TRUE(prompter.texts().empty()) << ::testing::PrintToString(prompter.texts());
+        delete d;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -37,6 +38,25 @@ inline bool ReaderPress(QAbstractButton* button) {
     while (!clicked && alive && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return clicked;
+}
+
+// Toggles the tick as a reader does (a reader offers a tick a toggle, no press). False when it offers none.
+inline bool ReaderToggle(QAbstractButton* tick) {
+    QAccessibleInterface* accessible = tick ? QAccessible::queryAccessibleInterface(tick) : nullptr;
+    QAccessibleActionInterface* actions = accessible ? accessible->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    return true;
+}
+
+// The keys' way beside it: the space bar pressed and let go on the focused control.
+inline void SpaceBar(QWidget* control) {
+    control->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(control, &press);
+    QApplication::sendEvent(control, &release);
 }
 
 // The label a reader names a list box by: on this platform a list box's own name is its chosen entry (its
