@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -311,7 +312,11 @@ void CTK_RuleWnd::BuildControls() {
             button && button->accessibleName().isEmpty())
             button->setAccessibleName(button->text().trimmed());
 
-    connect(typeGroup, &QButtonGroup::idClicked, this, [this] { OnClassification(); });
+    // Toggled, not clicked: a screen reader's toggle checks a classification without a click.
+    connect(typeGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            OnClassification();
+    });
     connect(Combo(IDC_COMPETITION_RULE), &QComboBox::activated, this, [this] { OnCompetitionRule(); });
     connect(Combo(IDC_ROUND), &QComboBox::activated, this, &CTK_RuleWnd::OnRoundChanged);
     connect(Combo(IDC_SCORING), &QComboBox::currentIndexChanged, this, [this] { OnScoring(); });
@@ -338,7 +343,11 @@ void CTK_RuleWnd::OnInitDialog() {
         ShowReceiverVersion();
 
     Combo(IDC_COMPETITION_RULE)->setCurrentIndex(v.competitionRule);
-    Check(IDC_TYPE_INDIVIDUAL + v.competitionType)->setChecked(true);
+    {
+        QAbstractButton* stored = Check(IDC_TYPE_INDIVIDUAL + v.competitionType);
+        const QSignalBlocker quiet(stored); // shown with the rest of the record below
+        stored->setChecked(true);
+    }
     Combo(IDC_TEAM_TYPE)->setCurrentIndex(v.teamType);
     FillRoundList();
     Number(IDC_GAMJEOM)->setValue(v.gamJeom);

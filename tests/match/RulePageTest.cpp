@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -428,6 +429,32 @@ TEST_F(RulePageTest, TeamShowsItsTimesAndQuotaAndSpinsKeepTheBounds) {
     EXPECT_EQ(rest->text(), "9 : 59");
     arrows[1]->click();
     EXPECT_EQ(rest->text(), "9 : 58");
+}
+
+// The classification takes effect alike by every way it is chosen: the mouse, the space bar and a reader's
+// toggle (a reader offers a radio button a toggle, no press): Team offers its second time and its four-round
+// list, and 1 : 1 takes them back.
+TEST_F(RulePageTest, TheClassificationTakesEffectByEveryWayItIsChosen) {
+    const std::pair<const char*, std::function<void(QAbstractButton*)>> ways[] = {
+        {"a click", [](QAbstractButton* radio) { radio->click(); }},
+        {"the space bar", [](QAbstractButton* radio) { SpaceBar(radio); }},
+        {"a reader's toggle", [](QAbstractButton* radio) { EXPECT_TRUE(ReaderToggle(radio)); }},
+    };
+    page.reset();
+    md->nCompetitionType = 0;
+    for (const auto& [way, act] : ways) {
+        page = std::make_unique<CTK_RuleWnd>(md);
+        const int individualRounds = page->Combo(CTK_RuleWnd::IDC_ROUND)->count();
+        for (const bool team : {true, false}) {
+            SCOPED_TRACE(testing::Message() << way << (team ? ", Team" : ", 1 : 1"));
+            act(page->Check(team ? CTK_RuleWnd::IDC_TYPE_TEAM : CTK_RuleWnd::IDC_TYPE_INDIVIDUAL));
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(page->Check(team ? CTK_RuleWnd::IDC_TYPE_TEAM : CTK_RuleWnd::IDC_TYPE_INDIVIDUAL)
+                            ->isChecked());
+            EXPECT_EQ(page->GetDlgItem(CTK_RuleWnd::IDC_MATCH_TIME2)->isEnabled(), team);
+            EXPECT_EQ(page->Combo(CTK_RuleWnd::IDC_ROUND)->count(), team ? 4 : individualRounds);
+        }
+    }
 }
 
 TEST_F(RulePageTest, LinkReadyWithAnOldReceiverWarnsWithoutHoldingTheReceiveThread) {
