@@ -840,8 +840,12 @@ protected:
 // The next match's file loaded through the registration over a decided match: the decided match is finished
 // while the record still holds it; the video-replay system hears its end under its own contest, then the
 // next match under the file's. Nothing of the decided match's players stays: the WT peer hears the file's
-// players under their names, the file having no short names, as after finish.
-TEST_F(LinkMatchTest, TheNextMatchFileLoadedOverADecidedMatchEndsItUnderItsOwnContest) {
+// players under their names, the file having no short names, as after finish. So for a team match.
+class NextMatchFileTest : public LinkMatchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NextMatchFileTest, TheNextMatchFileLoadedOverADecidedMatchEndsItUnderItsOwnContest) {
+    md->nCompetitionType = GetParam() ? 1 : 0;
+    std::fill(std::begin(md->nTeamMatchTime), std::end(md->nTeamMatchTime), 3);
     view->SetupControls();
     Peer& ivr = Open({LINK_IVR, 0, COMM_UDP, Framing::ControlChar});
     Peer& wt = Open({LINK_TVG, 2, COMM_UDP, Framing::WtText});
@@ -887,6 +891,11 @@ TEST_F(LinkMatchTest, TheNextMatchFileLoadedOverADecidedMatchEndsItUnderItsOwnCo
     EXPECT_EQ(wt.bytes.substr(at1, wt.bytes.find("\r\n", at1) + 2 - at1),
               "at1;PARK JIHO;PARK JIHO;;at2;EVANS;EVANS;\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(IndividualAndTeam, NextMatchFileTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("TeamMatch") : std::string("Individual");
+                         });
 
 } // namespace
 
