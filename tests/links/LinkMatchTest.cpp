@@ -709,16 +709,70 @@ TEST_F(LinkMatchTest, TheMatchEndOfADecidedMatchFinishedByTheNextLoadNamesItsOwn
     ExpectTheEndOfContest101BeforeTheStartOf102(ivr);
 }
 
+// The WT JSON match API's server, on a local HTTP server, for the tests that make it the court's results
+// supplier.
+class JsonApiLinkTest : public LinkMatchTest {
+protected:
+    JsonApiLinkTest() { WtApiStartup(); }
+    ~JsonApiLinkTest() override {
+        view.reset(); // stops its post thread before the library is cleaned up
+        WtApiShutdown();
+    }
+
+    void UseJsonApi() {
+        const std::string base = http.BaseUrl() + "/api/v1";
+        std::fill(std::begin(md->wszWTBaseUrl), std::end(md->wszWTBaseUrl), u'\0');
+        std::copy(base.begin(), base.end(), md->wszWTBaseUrl);
+        std::fill(std::begin(md->wszWTApiKey), std::end(md->wszWTApiKey), u'\0');
+        std::copy_n(u"KEY", 3, md->wszWTApiKey);
+        std::strcpy(md->szMatchId, "m-101");
+        md->nOvrSupplier = 8;
+    }
+    // Every document the server has received so far, by its action or, for a result, its status.
+    KindList JsonDocuments() {
+        Advance(3000); // the action queue hands every document to the post thread
+        EXPECT_TRUE(pumpUntil([] { return WtApiPostQueue().Waiting() == 0; }, std::chrono::seconds(10)));
+        KindList got;
+        for (const HttpRequestSeen& request : http.Requests()) {
+            for (const std::string key : {"\"action\":\"", "\"status\":\""}) {
+                const auto at = request.body.find(key);
+                if (at != std::string::npos) {
+                    const auto from = at + key.size();
+                    got.push_back(request.body.substr(from, request.body.find('"', from) - from));
+                    break;
+                }
+            }
+        }
+        return got;
+    }
+
+    LocalHttpServer http;
+};
+
 // A decided match, under either system, hears nothing more from the court until Winner Cancel: the presses
 // that would take it back to play or change it (the injury count, Start, Stop, the coach's time-out, a score,
 // a gam-jeom, a video-replay request, the registration's round and time, a protector's point) reach no
-// peer. Winner Cancel and Start are heard again.
-class DecidedMatchLinkTest : public LinkMatchTest, public ::testing::WithParamInterface<int> {};
+// peer, the results supplier being the pipe OVR or the WT JSON API. Winner Cancel and Start are heard again.
+struct DecidedCase {
+    const char* name;
+    int competitionRule;
+    bool jsonApi; // the WT JSON API instead of the pipe OVR
+};
+
+void PrintTo(const DecidedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DecidedMatchLinkTest : public JsonApiLinkTest, public ::testing::WithParamInterface<DecidedCase> {};
 
 TEST_P(DecidedMatchLinkTest, NoPeerHearsAPressUntilWinnerCancel) {
-    md->nCompetitionRule = GetParam();
+    const DecidedCase& c = GetParam();
+    md->nCompetitionRule = c.competitionRule;
     view->SetupControls();
-    Open({LINK_OVR, 7, COMM_TCP, Framing::Pipe});
+    if (c.jsonApi)
+        UseJsonApi();
+    else
+        Open({LINK_OVR, 7, COMM_TCP, Framing::Pipe});
     Peer& ivr = Open({LINK_IVR, 1, COMM_TCP, Framing::ControlChar});
     Open({LINK_TVG, 2, COMM_UDP, Framing::WtText});
     ASSERT_NO_FATAL_FAILURE(DecideForChungWhileTheClockRuns());
@@ -726,6 +780,12 @@ TEST_P(DecidedMatchLinkTest, NoPeerHearsAPressUntilWinnerCancel) {
     std::vector<std::string> heard;
     for (const auto& peer : peers)
         heard.push_back(peer->bytes);
+    const std::string ivrHeard = ivr.bytes;
+    const KindList posted = JsonDocuments();
+    if (c.jsonApi) {
+        ASSERT_FALSE(posted.empty());
+        ASSERT_EQ(posted.back(), "UNCONFIRMED") << "the server has the decision";
+    }
 
     const char roundTime[] = "30,1";
     const std::function<void()> presses[] = {
@@ -746,18 +806,27 @@ TEST_P(DecidedMatchLinkTest, NoPeerHearsAPressUntilWinnerCancel) {
     EXPECT_EQ(md->nGameState, 11);
     for (std::size_t i = 0; i < peers.size(); ++i)
         EXPECT_EQ(peers[i]->bytes, heard[i]) << "link " << i << " heard a press on the decided match";
+    EXPECT_EQ(JsonDocuments(), posted) << "the JSON API heard a press on the decided match";
 
     view->OnClickedWinnerCancel();
     view->OnClickedStart();
     Advance(1000);
     EXPECT_EQ(md->nGameState, 3);
-    EXPECT_NE(ivr.bytes, heard[1]) << "the video replay hears the round run again";
+    EXPECT_NE(ivr.bytes, ivrHeard) << "the video replay hears the round run again";
+    if (c.jsonApi) {
+        EXPECT_GT(JsonDocuments().size(), posted.size()) << "the JSON API hears the round run again";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(PointsAndRoundWins, DecidedMatchLinkTest, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == 0 ? std::string("Points") : std::string("RoundWins");
-                         });
+const DecidedCase kDecidedCases[] = {
+    {"Points", 0, false},
+    {"RoundWins", 1, false},
+    {"PointsToTheJsonApi", 0, true},
+    {"RoundWinsToTheJsonApi", 1, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(PointsAndRoundWins, DecidedMatchLinkTest, ::testing::ValuesIn(kDecidedCases),
+                         CaseName<DecidedCase>);
 
 // The registration with the match picked from a match-input file instead of the file dialog.
 class PickingRegDlg : public CTK_RegDlg {
@@ -771,8 +840,12 @@ protected:
 // The next match's file loaded through the registration over a decided match: the decided match is finished
 // while the record still holds it; the video-replay system hears its end under its own contest, then the
 // next match under the file's. Nothing of the decided match's players stays: the WT peer hears the file's
-// players under their names, the file having no short names, as after finish.
-TEST_F(LinkMatchTest, TheNextMatchFileLoadedOverADecidedMatchEndsItUnderItsOwnContest) {
+// players under their names, the file having no short names, as after finish. So for a team match.
+class NextMatchFileTest : public LinkMatchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NextMatchFileTest, TheNextMatchFileLoadedOverADecidedMatchEndsItUnderItsOwnContest) {
+    md->nCompetitionType = GetParam() ? 1 : 0;
+    std::fill(std::begin(md->nTeamMatchTime), std::end(md->nTeamMatchTime), 3);
     view->SetupControls();
     Peer& ivr = Open({LINK_IVR, 0, COMM_UDP, Framing::ControlChar});
     Peer& wt = Open({LINK_TVG, 2, COMM_UDP, Framing::WtText});
@@ -818,6 +891,11 @@ TEST_F(LinkMatchTest, TheNextMatchFileLoadedOverADecidedMatchEndsItUnderItsOwnCo
     EXPECT_EQ(wt.bytes.substr(at1, wt.bytes.find("\r\n", at1) + 2 - at1),
               "at1;PARK JIHO;PARK JIHO;;at2;EVANS;EVANS;\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(IndividualAndTeam, NextMatchFileTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("TeamMatch") : std::string("Individual");
+                         });
 
 } // namespace
 
@@ -1085,24 +1163,9 @@ void PrintTo(const JsonCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class JsonStopTest : public LinkMatchTest, public ::testing::WithParamInterface<JsonCase> {
+class JsonStopTest : public JsonApiLinkTest, public ::testing::WithParamInterface<JsonCase> {
 protected:
-    JsonStopTest() {
-        WtApiStartup();
-        const std::string base = http.BaseUrl() + "/api/v1";
-        std::fill(std::begin(md->wszWTBaseUrl), std::end(md->wszWTBaseUrl), u'\0');
-        std::copy(base.begin(), base.end(), md->wszWTBaseUrl);
-        std::fill(std::begin(md->wszWTApiKey), std::end(md->wszWTApiKey), u'\0');
-        std::copy_n(u"KEY", 3, md->wszWTApiKey);
-        std::strcpy(md->szMatchId, "m-101");
-        md->nOvrSupplier = 8;
-    }
-    ~JsonStopTest() override {
-        view.reset(); // stops its post thread before the library is cleaned up
-        WtApiShutdown();
-    }
-
-    LocalHttpServer http;
+    JsonStopTest() { UseJsonApi(); }
 };
 
 TEST_P(JsonStopTest, TheServerHearsOneTimeoutPerRunningClock) {
@@ -1128,21 +1191,7 @@ TEST_P(JsonStopTest, TheServerHearsOneTimeoutPerRunningClock) {
     }
     Pump();
     ASSERT_EQ(md->nGameState, 11);
-    Advance(3000); // the action queue hands every document to the post thread
-    ASSERT_TRUE(pumpUntil([] { return WtApiPostQueue().Waiting() == 0; }, std::chrono::seconds(10)));
-    KindList got;
-    for (const HttpRequestSeen& request : http.Requests()) {
-        // Each document by its action, or a result document by its status.
-        for (const std::string key : {"\"action\":\"", "\"status\":\""}) {
-            const auto at = request.body.find(key);
-            if (at != std::string::npos) {
-                const auto from = at + key.size();
-                got.push_back(request.body.substr(from, request.body.find('"', from) - from));
-                break;
-            }
-        }
-    }
-    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(JsonDocuments(), c.expected);
 }
 
 const JsonCase kJsonCases[] = {

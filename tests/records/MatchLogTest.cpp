@@ -4,11 +4,17 @@
 #include "app/AppGlobals.h"
 #include "app/FileWriter.h"
 #include "app/MainWnd.h"
+#include "app/MyListCtrl.h"
+#include "app/VariantText.h"
+#include "app/VeziruduzApp.h"
 #include "platform/CompoundFile.h"
+#include "platform/TickSource.h"
 #include "records/CellFormats.h"
+#include "records/EventLogWriter.h"
 #include "records/ExcelBook.h"
 #include "records/MatchRecords.h"
 #include "tests/platform/EventPump.h"
+#include "tests/support/EventLogSettle.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestCourt.h"
 #include "tools/LogTemplates.h"
@@ -758,6 +764,68 @@ TEST_F(MatchLogTest, AClockStopIsLoggedAsAStop) {
     EXPECT_EQ(line(1), "Stop round 2 | 1:23");
     EXPECT_EQ(line(2), "Stop round 2 | 0:00");
     EXPECT_EQ(line(3), "Blue video replay | 0:00");
+    view.m_bLogOpen = FALSE;
+}
+
+// The golden round runs out level, the clock then shows the rest's length. The operator's decision by the
+// winner button, taken back, and the golden point a correction then gives are both at the golden round's
+// end: no second stop line, and the point's line, its history row and its event-log row read 0:00.
+TEST_F(MatchLogTest, AGoldenPointDecidedAfterTheGoldenRoundRanOutIsAtTheRoundsEnd) {
+    struct DecidingView : CMainWnd {
+        int ChooseWinner(int side, int proposed) override {
+            g_pMatchData->nWinSide = side;
+            g_pMatchData->nDecisionKind = proposed;
+            g_pMatchData->nWinRound = g_pMatchData->nCurRound;
+            return IDOK;
+        }
+    };
+    struct LocalLog {
+        ~LocalLog() {
+            TheEventLogWriter().Stop();
+            theApp.m_dbLocal.Close();
+        }
+    } localLog;
+    ASSERT_EQ(home.makeLocalDatabase(), "");
+    ASSERT_TRUE(theApp.m_dbLocal.Open(home.localConnection().c_str())) << theApp.m_dbLocal.lastError();
+    md->nMonitorCount = 1;
+    md->nRestTime = 10;
+    md->nEBPPoint = 2;
+    DecidingView view;
+    view.SetupControls();
+    view.LogMatchRow();
+    ASSERT_EQ(OpenMatchLog(u"golden.xls"), 1);
+    view.m_bLogOpen = TRUE;
+    md->nCurRound = 4; // the golden round of a three-round match
+    md->nGameState = 3;
+    md->nRemainTime = 1;
+    view.m_nShownSeconds = 1;
+    view.m_nRoundTick = GetTickCount() - 1000;
+    view.OnRoundClockTick();
+    ASSERT_EQ(md->nGameState, 5) << "the golden round ran out undecided";
+    ASSERT_EQ(view.m_strClockText, u"0:10");
+
+    view.OnClickedHongWinner();
+    ASSERT_EQ(md->nGameState, 11);
+    view.OnClickedWinnerCancel();
+    ASSERT_EQ(md->nGameState, 5);
+    view.OnClickedPointButton(1120); // Chung's trunk "+": the golden point
+    ASSERT_EQ(md->nGameState, 11);
+    EXPECT_EQ(md->nWinSide, 0);
+
+    ExcelBook* book = MatchLog::OpenBook();
+    ASSERT_NE(book, nullptr);
+    std::vector<std::string> lines;
+    for (int row = MatchLog::kFirstEventRow; row < book->Sheet(MatchLog::kEventSheet)->rows(); ++row)
+        lines.push_back(Text(*book, MatchLog::kEventSheet, row, 2) + " | " +
+                        Text(*book, MatchLog::kEventSheet, row, 3));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Stop round 4 | 0:00", "Add blue body point | 0:00"}));
+    CMyListCtrl* chung = view.EventList(1081);
+    ASSERT_EQ(chung->rowCount(), 1);
+    EXPECT_EQ(chung->item(0, 4)->text().toStdString(), "0:00");
+    ASSERT_TRUE(SettleEventLog());
+    theApp.m_dbLocal.Select("SELECT rtime FROM CHUNGLOG");
+    ASSERT_EQ(theApp.m_dbLocal.nRows, 1);
+    EXPECT_EQ(QString::fromStdU16String(VariantToString(theApp.m_dbLocal.cell(0, 0))).toStdString(), "0:00");
     view.m_bLogOpen = FALSE;
 }
 
