@@ -148,9 +148,10 @@ TEST(ScriptsBuildProgress, ALongBuildIsShownInAFewLinesWithWhatTheCompilerSays) 
     }
 }
 
-// A display number no server of this machine has.
-int FreeDisplay() {
-    for (int number = 150; number < 400; ++number)
+// A display number no server of this machine has, from first on. The tests that start a server and the one
+// that needs a number no server answers search apart, as ctest may run them at once.
+int FreeDisplay(int first) {
+    for (int number = first; number < first + 250; ++number)
         if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) &&
             !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
             return number;
@@ -158,7 +159,7 @@ int FreeDisplay() {
 }
 
 TEST(ScriptsRun, ADisplayThatCannotShowTheWindowsIsToldBeforeAnyBuild) {
-    const QString noServer = QStringLiteral(":%1").arg(FreeDisplay());
+    const QString noServer = QStringLiteral(":%1").arg(FreeDisplay(400));
     const struct {
         const char* name;
         QString platform, display, wayland;
@@ -268,7 +269,7 @@ TEST(ScriptsVirtualDisplay, TerminalsStartedTogetherAndLaterShareOneDisplayAndHo
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty())
         GTEST_SKIP() << "Xvfb or xrandr is not installed (scripts/setup installs xvfb and x11-xserver-utils)";
-    const int number = FreeDisplay();
+    const int number = FreeDisplay(150);
     ASSERT_GT(number, 0);
     const QString display = QStringLiteral(":%1").arg(number);
     const std::string exported = "export DISPLAY=" + display.toStdString() + "\n";
