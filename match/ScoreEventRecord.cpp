@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 using namespace ScoreRules;
 
@@ -76,52 +77,74 @@ void EndRoundFor(CMainWnd& view, MatchData& md, int winner, int reason) {
     view.ShowRoundResultDialog(RoundIndex(md), winner + 1, reason);
 }
 
+// Under the round-win system, the rules that end the round, in their order: the first whose result stands
+// opens the round result dialog, and true is returned. gamJeomSides: the sides whose round gam-jeoms count.
+bool OpenRoundResultOfRule(CMainWnd& view, MatchData& md, std::initializer_list<int> gamJeomSides) {
+    if (md.bUsePointCeil) {
+        if (const int winner = PointCeilingWinner(md); winner >= 0) {
+            if (md.nGameState == 3)
+                view.StopAll();
+            PlaySound(AppPath(u"Sound/boong.wav"));
+            view.ShowRoundResultDialog(RoundIndex(md), winner + 1, kPointsReason);
+            return true;
+        }
+    }
+    if (md.bUsePointGap) {
+        if (const int winner = PointGapWinner(md); winner >= 0) {
+            EndRoundFor(view, md, winner, kPointsReason);
+            return true;
+        }
+    }
+    if (IsGoldenRound(md))
+        return false;
+    // A limit of 0 is a missing setting, not a limit every side has reached.
+    if (md.nGamJeom > 0) {
+        for (const int side : gamJeomSides) {
+            if (RoundGamJeoms(md, side) >= md.nGamJeom) {
+                EndRoundFor(view, md, side == 0 ? 1 : 0, kGamJeomReason);
+                return true;
+            }
+        }
+    }
+    if (md.bRoundOver) {
+        view.ShowRoundResultDialog(RoundIndex(md), 0, kRoundOverReason);
+        return true;
+    }
+    return false;
+}
+
 // The rules that end a round or the match at once, in their order; the first that applies ends the check.
 void ApplyEndingRules(CMainWnd& view, MatchData& md, int side, int kind, int removal, int points) {
     const bool roundWins = UsesRoundWins(md);
     const int opponent = side == 0 ? 1 : 0;
 
-    if (md.bUsePointCeil) {
-        if (const int winner = PointCeilingWinner(md); winner >= 0) {
-            if (!roundWins) {
+    if (roundWins) {
+        if (OpenRoundResultOfRule(view, md, {side}))
+            return;
+    } else {
+        if (md.bUsePointCeil) {
+            if (const int winner = PointCeilingWinner(md); winner >= 0) {
                 Decide(view, md, winner, kPointCeilingDecision);
-            } else {
-                if (md.nGameState == 3)
-                    view.StopAll();
-                PlaySound(AppPath(u"Sound/boong.wav"));
-                view.ShowRoundResultDialog(RoundIndex(md), winner + 1, kPointsReason);
-            }
-            return;
-        }
-    }
-
-    if (md.bUsePointGap && (roundWins || md.nCurRound >= FirstPointGapRound(md))) {
-        if (const int winner = PointGapWinner(md); winner >= 0) {
-            if (roundWins)
-                EndRoundFor(view, md, winner, kPointsReason);
-            else
-                Decide(view, md, winner, kPointGapDecision);
-            return;
-        }
-    }
-
-    if (!IsGoldenRound(md)) {
-        // A limit of 0 is a missing setting, not a limit every side has reached.
-        if (md.nGamJeom > 0) {
-            const TTK_SideScore& own = md.aSide[side];
-            if (roundWins && RoundGamJeoms(md, side) >= md.nGamJeom) {
-                EndRoundFor(view, md, opponent, kGamJeomReason);
                 return;
             }
-            if (!roundWins && own.nPenaltyCount1 + own.nPenaltyCount2 >= md.nGamJeom) {
+        }
+        if (md.bUsePointGap && md.nCurRound >= FirstPointGapRound(md)) {
+            if (const int winner = PointGapWinner(md); winner >= 0) {
+                Decide(view, md, winner, kPointGapDecision);
+                return;
+            }
+        }
+        // A limit of 0 is a missing setting, not a limit every side has reached.
+        if (!IsGoldenRound(md) && md.nGamJeom > 0) {
+            const TTK_SideScore& own = md.aSide[side];
+            if (own.nPenaltyCount1 + own.nPenaltyCount2 >= md.nGamJeom) {
                 Decide(view, md, opponent, kGamJeomLimitDecision);
                 return;
             }
         }
-        if (roundWins && md.bRoundOver) {
-            view.ShowRoundResultDialog(RoundIndex(md), 0, kRoundOverReason);
-            return;
-        }
+    }
+
+    if (!IsGoldenRound(md)) {
         if (roundWins)
             view.WithdrawRuleRoundResult();
         if (md.nCompetitionType == 1 && md.nCurRound == md.nRound && md.bTeamDrawUse &&
@@ -171,32 +194,9 @@ void CMainWnd::OfferStandingRoundResult() {
     MatchData& md = *g_pMatchData;
     if (!UsesRoundWins(md) || IsGoldenRound(md))
         return;
-    const int r = RoundIndex(md);
-    if (md.nCurRound < 1 || md.nRoundWinner[r] != 0)
+    if (md.nCurRound < 1 || md.nRoundWinner[RoundIndex(md)] != 0)
         return; // no round played yet, or the round has its winner
-    if (md.bUsePointCeil) {
-        if (const int winner = PointCeilingWinner(md); winner >= 0) {
-            PlaySound(AppPath(u"Sound/boong.wav"));
-            ShowRoundResultDialog(r, winner + 1, kPointsReason);
-            return;
-        }
-    }
-    if (md.bUsePointGap) {
-        if (const int winner = PointGapWinner(md); winner >= 0) {
-            EndRoundFor(*this, md, winner, kPointsReason);
-            return;
-        }
-    }
-    if (md.nGamJeom > 0) {
-        for (const int side : {0, 1}) {
-            if (RoundGamJeoms(md, side) >= md.nGamJeom) {
-                EndRoundFor(*this, md, side == 0 ? 1 : 0, kGamJeomReason);
-                return;
-            }
-        }
-    }
-    if (md.bRoundOver)
-        ShowRoundResultDialog(r, 0, kRoundOverReason);
+    OpenRoundResultOfRule(*this, md, {0, 1});
 }
 
 void CMainWnd::RecordScoreEvent(std::u16string_view time, int side, int kind, int removal, int points,

@@ -60,15 +60,9 @@ std::u16string number(const char* prefix, int n) {
            QString::fromUtf8(prefix).toStdU16String();
 }
 
-// Runs work on a worker while the UI thread's event loop keeps turning, the operator's input held but for a
-// stop of the clock (see WaitInputGate), until it has ended.
-void whileEventsTurn(const std::function<void()>& work) {
-    QEventLoop loop;
-    std::thread worker([&work, &loop] {
-        work();
-        // By name: Qt makes and deletes the call itself, so ThreadSanitizer sees the hand-over.
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
+// Turns loop with the busy cursor shown, the operator's input held but for a stop of the clock (see
+// WaitInputGate), until it quits.
+void turnHeld(QEventLoop& loop) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     {
         const platform::ModalLoop held;
@@ -76,6 +70,17 @@ void whileEventsTurn(const std::function<void()>& work) {
         loop.exec();
     }
     QApplication::restoreOverrideCursor();
+}
+
+// Runs work on a worker while the UI thread's event loop keeps turning (turnHeld), until it has ended.
+void whileEventsTurn(const std::function<void()>& work) {
+    QEventLoop loop;
+    std::thread worker([&work, &loop] {
+        work();
+        // By name: Qt makes and deletes the call itself, so ThreadSanitizer sees the hand-over.
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    turnHeld(loop);
     worker.join();
 }
 
@@ -101,9 +106,9 @@ bool QueryWorkerFree() {
     return true;
 }
 
-// Waits while the UI thread's event loop turns, the operator's input held but for a stop of the clock,
-// until ended() or waitMs have passed. The worker is looked at every few milliseconds instead of being asked
-// to wake the loop: it may end long after this wait and its loop are gone.
+// Waits while the UI thread's event loop turns (turnHeld), until ended() or waitMs have passed. The worker is
+// looked at every few milliseconds instead of being asked to wake the loop: it may end long after this wait
+// and its loop are gone.
 bool waitWhileEventsTurn(const std::function<bool()>& ended, int waitMs) {
     QEventLoop loop;
     QTimer look;
@@ -116,14 +121,8 @@ bool waitWhileEventsTurn(const std::function<bool()>& ended, int waitMs) {
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     look.start(5);
     deadline.start(waitMs);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    {
-        const platform::ModalLoop held;
-        const WaitInputGate gate;
-        if (!ended())
-            loop.exec();
-    }
-    QApplication::restoreOverrideCursor();
+    if (!ended())
+        turnHeld(loop);
     return ended();
 }
 
