@@ -209,7 +209,8 @@ std::optional<Configuration> ReadConfiguration(const Value& element, bool team) 
 }
 
 // The element as a match of this court, or nothing when it is not one or lacks what it needs. A match of
-// this court that names no relationship for one of its competitors gets `refusal`: it cannot be played.
+// this court that names no relationship for one of its competitors, or one competitor for both sides, gets
+// `refusal`: it cannot be played.
 std::optional<ApiMatch> ReadMatch(const Value& element, const Value* included, const MatchData& md,
                                   bool byNumber, std::string_view number, bool team,
                                   std::u16string& refusal) {
@@ -243,6 +244,11 @@ std::optional<ApiMatch> ReadMatch(const Value& element, const Value* included, c
         if (!sideId[side])
             return refuse(u"its " + side16(side) + u" competitor ('" + name + u"') names no one.");
     }
+    // One competitor (or team) on both sides would show the same player twice and post the results
+    // against itself.
+    if (*sideId[0] == *sideId[1])
+        return refuse(u"it names one competitor, '" + QString::fromStdString(*sideId[0]).toStdU16String() +
+                      u"', as both its home and its away competitor.");
     ApiMatch m;
     m.id = *id;
     m.number = *text;

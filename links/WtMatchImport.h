@@ -4,7 +4,8 @@
 // when asked, has the typed number) is taken, with its event, both competitors and its configuration from
 // "included", each relationship only when the element has it. An element that lacks a member it needs, or
 // holds one of the wrong type, is skipped; a match of this court that names no relationship for one of its
-// competitors is refused with a box saying so, and no other is taken.
+// competitors, or the same competitor (by id) for both sides, is refused with a box saying so, and no
+// other is taken.
 //
 // Thread: user-interface thread (writes the match record).
 #pragma once

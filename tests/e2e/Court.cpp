@@ -6,6 +6,7 @@
 #include "devices/PacketDispatch.h"
 #include "devices/Receiver.h"
 #include "devices/ReceiverCommand.h"
+#include "links/MatchInput.h"
 #include "match/RoundResultDlg.h"
 #include "match/RuleWnd.h"
 #include "match/SuDlg.h"
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -127,6 +130,7 @@ void Court::TearDown() {
         g_nReceiverPanId = 0;
     }
     SetReceiverVersionText({});
+    g_MatchInput = TTK_MatchInput(); // a court that read match-input files leaves none to the next
     unsetenv("BELVANTA_HOME");
     unsetenv("XDG_RUNTIME_DIR");
     setenv("BELVANTA_RECEIVER", "/nonexistent/belvanta-test-receiver", 1);
@@ -228,7 +232,32 @@ void Court::Configure(int court, int competitionRule, bool team) {
     if (team) {
         ASSERT_NO_FATAL_FAILURE(Click(page->Check(CTK_RuleWnd::IDC_TYPE_TEAM)));
     }
-    ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QWidget*>(QString::number(CTK_SuDlg::IDOK_))));
+    ASSERT_NO_FATAL_FAILURE(ConfirmConfiguration());
+}
+
+QWidget* Court::OpenExternalPage() {
+    Click(view->Button(1249));
+    CTK_SuDlg* dialog = view->m_pSuDlg;
+    if (!dialog) {
+        ADD_FAILURE() << "the configuration dialog did not open";
+        return nullptr;
+    }
+    QTabBar* tabs = dialog->Tabs()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(dialog->Tabs()->currentWidget(), dialog->ExternalTab());
+    return dialog->ExternalTab();
+}
+
+QWidget* Court::ExternalItem(int id) const {
+    QWidget* item =
+        view->m_pSuDlg ? view->m_pSuDlg->ExternalTab()->findChild<QWidget*>(QString::number(id)) : nullptr;
+    EXPECT_NE(item, nullptr) << "the External page has no control " << id;
+    return item;
+}
+
+void Court::ConfirmConfiguration() {
+    ASSERT_NE(view->m_pSuDlg, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(view->m_pSuDlg->findChild<QWidget*>(QString::number(CTK_SuDlg::IDOK_))));
     ASSERT_TRUE(Until([&] { return view->m_pSuDlg.isNull() || !view->m_pSuDlg->isVisible(); }));
 }
 

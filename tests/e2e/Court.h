@@ -97,6 +97,12 @@ protected:
     // The configuration dialog: the court by its arrows, "SET" for its channel (the receiver then joins its
     // network), the competition rule (0 points, 1 best of 3), " Team" when `team`, "Okay".
     void Configure(int court, int competitionRule, bool team = false);
+    // The configuration dialog opened by its button and turned to its External page, which it returns
+    // (null, and a failure, when the dialog does not open); a control of that page by its id.
+    QWidget* OpenExternalPage();
+    QWidget* ExternalItem(int id) const;
+    // "Okay" in the configuration dialog, which then closes.
+    void ConfirmConfiguration();
     // The registration dialog: contest `contest` for Chung and Hong registered with its form and loaded by
     // a double click in the contest list.
     void RegisterAndLoad(const std::string& contest, const QString& chung, const QString& hong);

@@ -10,7 +10,6 @@
 #include "links/ExtItfWnd.h"
 #include "match/DecisionRules.h"
 #include "match/RoundResultDlg.h"
-#include "match/SuDlg.h"
 #include "match/WinSelDlg.h"
 #include "registration/RegDlg.h"
 #include "screens/ExtScrDlg.h"
@@ -25,8 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -253,23 +250,16 @@ protected:
         CloseRegistration();
     }
     void UseMatchInputFiles() {
-        ASSERT_NO_FATAL_FAILURE(Click(view->Button(1249)));
-        CTK_SuDlg* dialog = view->m_pSuDlg;
-        ASSERT_NE(dialog, nullptr);
-        QTabBar* tabs = dialog->Tabs()->tabBar();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-        auto* supplier =
-            dialog->ExternalTab()->findChild<QComboBox*>(QString::number(CTK_ExtItfWnd::OvrSupplier));
+        ASSERT_NE(OpenExternalPage(), nullptr);
+        auto* supplier = qobject_cast<QComboBox*>(ExternalItem(CTK_ExtItfWnd::OvrSupplier));
         ASSERT_NE(supplier, nullptr);
         supplier->setFocus();
         QTest::keyClick(supplier, Qt::Key_Home);
         for (int i = 0; i < kFileSupplier; ++i)
             QTest::keyClick(supplier, Qt::Key_Down);
-        ASSERT_NO_FATAL_FAILURE(
-            Click(dialog->ExternalTab()->findChild<QWidget*>(QString::number(CTK_ExtItfWnd::OvrOpen))));
+        ASSERT_NO_FATAL_FAILURE(Click(ExternalItem(CTK_ExtItfWnd::OvrOpen)));
         ASSERT_EQ(md->bOvrConnected, 1);
-        ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QWidget*>(QString::number(CTK_SuDlg::IDOK_))));
-        ASSERT_TRUE(Until([&] { return view->m_pSuDlg.isNull() || !view->m_pSuDlg->isVisible(); }));
+        ASSERT_NO_FATAL_FAILURE(ConfirmConfiguration());
     }
     // The file written into the program folder, then picked with the registration's "Load VM File".
     void LoadFile(const std::string& name, const std::string& text) {

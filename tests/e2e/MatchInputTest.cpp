@@ -6,7 +6,6 @@
 #include "app/FileWriter.h"
 
 #include "links/ExtItfWnd.h"
-#include "match/SuDlg.h"
 #include "match/WinSelDlg.h"
 #include "records/ExcelBook.h"
 #include "records/MatchLog.h"
@@ -20,8 +19,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,25 +37,17 @@ class MatchInput : public Court {
 protected:
     // The External page of the configuration: the OVR supplier that hands matches over as files, opened.
     void UseMatchInputFiles() {
-        ASSERT_NO_FATAL_FAILURE(Click(view->Button(1249)));
-        CTK_SuDlg* dialog = view->m_pSuDlg;
-        ASSERT_NE(dialog, nullptr);
-        QTabBar* tabs = dialog->Tabs()->tabBar();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-        ASSERT_EQ(dialog->Tabs()->currentWidget(), dialog->ExternalTab());
-        auto* supplier =
-            dialog->ExternalTab()->findChild<QComboBox*>(QString::number(CTK_ExtItfWnd::OvrSupplier));
+        ASSERT_NE(OpenExternalPage(), nullptr);
+        auto* supplier = qobject_cast<QComboBox*>(ExternalItem(CTK_ExtItfWnd::OvrSupplier));
         ASSERT_NE(supplier, nullptr);
         supplier->setFocus();
         QTest::keyClick(supplier, Qt::Key_Home);
         for (int i = 0; i < kFileSupplier; ++i)
             QTest::keyClick(supplier, Qt::Key_Down);
         ASSERT_EQ(supplier->currentIndex(), kFileSupplier);
-        ASSERT_NO_FATAL_FAILURE(
-            Click(dialog->ExternalTab()->findChild<QWidget*>(QString::number(CTK_ExtItfWnd::OvrOpen))));
+        ASSERT_NO_FATAL_FAILURE(Click(ExternalItem(CTK_ExtItfWnd::OvrOpen)));
         ASSERT_EQ(md->bOvrConnected, 1);
-        ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QWidget*>(QString::number(CTK_SuDlg::IDOK_))));
-        ASSERT_TRUE(Until([&] { return view->m_pSuDlg.isNull() || !view->m_pSuDlg->isVisible(); }));
+        ASSERT_NO_FATAL_FAILURE(ConfirmConfiguration());
     }
 
     // The registration dialog's file button and the file picked in the file dialog it opens.

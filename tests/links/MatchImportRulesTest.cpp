@@ -375,7 +375,7 @@ TEST_F(MatchImportRulesTest, OnlyTheCompetitorsRelationshipsAreRequired) {
     const std::string later = R"(,{"id":"m-2","attributes":{"number":"106","mat":3,"phase":"F",
 "schedule":{"status":"SCHEDULED"}},"relationships":{"homeCompetitor":{},"awayCompetitor":{}}}])";
     // So is one whose competitor names no one or one the list does not hold, in a team match too: its results
-    // would go out under no competitor.
+    // would go out under no competitor. And one that names one competitor (or team) for both sides.
     struct Case {
         const char* relationship;
         const char* with;
@@ -406,6 +406,12 @@ TEST_F(MatchImportRulesTest, OnlyTheCompetitorsRelationshipsAreRequired) {
         {R"("included":[)", R"("x":[)", false,
          u"The match was not loaded: its home competitor 'c-1' is not among the records sent with it "
          u"('included').\r\nPlease check the match in the results system!"},
+        {R"("awayCompetitor":{"data":{"id":"c-2"}})", R"("awayCompetitor":{"data":{"id":"c-1"}})", false,
+         u"The match was not loaded: it names one competitor, 'c-1', as both its home and its away "
+         u"competitor.\r\nPlease check the match in the results system!"},
+        {R"("homeCompetitor":{"data":{"id":"c-1"}})", R"("homeCompetitor":{"data":{"id":"c-2"}})", true,
+         u"The match was not loaded: it names one competitor, 'c-2', as both its home and its away "
+         u"competitor.\r\nPlease check the match in the results system!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.relationship + std::string(" -> ") + c.with);
