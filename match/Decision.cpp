@@ -96,11 +96,29 @@ void CMainWnd::OnClickedHongWinner() {
     DecideWinner(1, kNoDecision);
 }
 
-bool CMainWnd::RefusedAsDecided() {
+bool CMainWnd::MatchDecided() const {
     const MatchData* md = g_pMatchData;
-    if (!md || md->nGameState != 11)
+    if (!md)
         return false;
-    ShowOperatorNotice(kDecidedNotice);
+    // A sub-state keeps the state it interrupted, which may itself be a sub-state: follow them to the
+    // match's own.
+    int state = md->nGameState;
+    for (int depth = 0; depth < 2; ++depth) {
+        if (state == 13)
+            state = m_nTestSavedState;
+        else if (m_bSaved && (state == 9 || state == 10 || state == 15))
+            state = m_nSavedState;
+        else
+            break;
+    }
+    return state == 11;
+}
+
+bool CMainWnd::RefusedAsDecided(bool tell) {
+    if (!MatchDecided())
+        return false;
+    if (tell)
+        ShowOperatorNotice(kDecidedNotice);
     return true;
 }
 

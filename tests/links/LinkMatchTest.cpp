@@ -13,6 +13,7 @@
 #include "links/WtApiClient.h"
 #include "match/RoundResultDlg.h"
 #include "match/ScoreRules.h"
+#include "match/VideoReplayDlg.h"
 #include "match/WinSelDlg.h"
 #include "platform/TickSource.h"
 #include "registration/RegDlg.h"
@@ -1206,5 +1207,108 @@ const JsonCase kJsonCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachWay, JsonStopTest, ::testing::ValuesIn(kJsonCases), CaseName<JsonCase>);
+
+} // namespace
+
+namespace {
+
+// A decided match behind the equipment test entered on it, and behind the video replay dialog Hong opened
+// before the decision, under either system and in a team match: the injury count, the coach time-out, the
+// point buttons, a gam-jeom, a team point, a replay quota, Start and a protector's hit in the test, and the
+// dialog's rejected or accepted decision after it, reach no peer and leave the scores and quotas as the
+// decision found them. After Winner Cancel the rejected decision uses Hong's request and the peers hear it.
+struct SubStateCase {
+    const char* name;
+    int competitionRule;
+    bool team;
+};
+
+void PrintTo(const SubStateCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DecidedBehindASubStateTest : public LinkMatchTest,
+                                   public ::testing::WithParamInterface<SubStateCase> {};
+
+TEST_P(DecidedBehindASubStateTest, NoPeerHearsTheEquipmentTestOrTheReplayDialogChangeIt) {
+    const SubStateCase& c = GetParam();
+    md->nCompetitionRule = c.competitionRule;
+    md->nCompetitionType = c.team ? 1 : 0;
+    std::fill(std::begin(md->nTeamMatchTime), std::end(md->nTeamMatchTime), 3);
+    view->SetupControls();
+    Open({LINK_IVR, 1, COMM_TCP, Framing::ControlChar});
+    Peer& tvg = Open({LINK_TVG, 2, COMM_UDP, Framing::WtText});
+    view->StartNextMatch();
+    md->aSide[0].nVRRemain = md->aSide[1].nVRRemain = 1;
+    view->OnClickedStart();
+    Advance(1000);
+    view->AddPoint(view->m_strClockText, ScoreRules::kDevice, 0, ScoreRules::kTrunk, -1, 2);
+    view->OnClickedHongVideoReplay(); // stops the clock; the dialog stays open
+    ASSERT_FALSE(view->m_pIvrDlg.isNull());
+    WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_OK)->click(); });
+    view->OnClickedHongWinner();
+    Pump();
+    ASSERT_EQ(md->nGameState, 11);
+    Advance(2000);
+    std::vector<std::string> heard;
+    for (const auto& peer : peers)
+        heard.push_back(peer->bytes);
+    const TTK_SideScore sides[] = {md->aSide[0], md->aSide[1]};
+    ASSERT_EQ(sides[0].nScore, 2);
+
+    view->OnClickedEquipmentTest(); // answered Yes
+    ASSERT_EQ(md->nGameState, 13);
+    const std::function<void()> inTheTest[] = {
+        [&] { view->OnClickedKyeShi(); },
+        [&] { view->OnClickedCoachTimeout(); },
+        [&] { view->OnClickedPointButton(1120); },   // Chung's trunk
+        [&] { view->OnClickedPointButton(1131); },   // Hong's head
+        [&] { view->OnClickedGamJeomButton(1125); }, // a gam-jeom against Chung
+        [&] { view->OnClickedAddHongTeamPoint(); },
+        [&] { view->OnClickedHongReplayRejected(); },
+        [&] { view->OnClickedStart(); },
+        [&] { view->AddPoint(view->m_strClockText, ScoreRules::kDevice, 1, ScoreRules::kTrunk, -1, 2); },
+    };
+    for (const auto& press : inTheTest) {
+        press();
+        Advance(1000);
+        EXPECT_EQ(md->nGameState, 13);
+    }
+    view->OnClickedEquipmentTest();
+    EXPECT_EQ(md->nGameState, 11);
+    EXPECT_EQ(view->OnFinalDecision("R,R,P,2,R,2"), false); // Hong's request rejected
+    EXPECT_EQ(view->OnFinalDecision("R,B,P,2,A,2"), false); // Hong's request: two points for Hong
+    Advance(3000);
+    EXPECT_EQ(md->nGameState, 11);
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        EXPECT_EQ(md->aSide[side].nScore, sides[side].nScore);
+        EXPECT_EQ(md->aSide[side].nPenaltyCount1, sides[side].nPenaltyCount1);
+        EXPECT_EQ(md->aSide[side].nVRRemain, sides[side].nVRRemain);
+        EXPECT_EQ(std::memcmp(md->aSide[side].nPssHits, sides[side].nPssHits, sizeof sides[side].nPssHits),
+                  0);
+    }
+    for (std::size_t i = 0; i < peers.size(); ++i)
+        EXPECT_EQ(peers[i]->bytes, heard[i]) << "link " << i << " heard the decided match change";
+
+    view->OnClickedWinnerCancel();
+    EXPECT_EQ(view->OnFinalDecision("R,R,P,2,R,2"), true);
+    EXPECT_EQ(md->aSide[1].nVRRemain, 0);
+    EXPECT_TRUE(pumpUntil([&] {
+        Collect();
+        return tvg.bytes.find("ch2;0") != std::string::npos;
+    })) << tvg.bytes;
+    view->m_pIvrDlg->OnClose(); // answered Yes
+    Pump();
+}
+
+const SubStateCase kSubStateCases[] = {
+    {"Points", 0, false},
+    {"RoundWins", 1, false},
+    {"TeamMatch", 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachSystem, DecidedBehindASubStateTest, ::testing::ValuesIn(kSubStateCases),
+                         CaseName<SubStateCase>);
 
 } // namespace
