@@ -231,6 +231,41 @@ TEST_F(PointsDecision, AGapProposalCancelledInTheRestLeavesTheRestRunning) {
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "Are you sure to end this game?"), 1);
 }
 
+// Kye-Shi while the clock runs, then CHUNG WIN, Cancel: the count runs on as it was, on the public screen
+// too, and its run-out takes the match back to the stopped clock. Kye-Shi again, HONG WIN, RSC, OK: the
+// decision ends the count, and the public screen no longer shows it.
+TEST_F(PointsDecision, ACancelledSelectionLeavesTheInjuryCountRunningAndAConfirmedOneEndsIt) {
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3);
+    Advance(2000);
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::KyeShi)));
+    ASSERT_EQ(md->nGameState, 9);
+    Advance(4000);
+    const QString counting = view->m_pExtScrDlg->NoticeText();
+    ASSERT_TRUE(counting.startsWith("Kye-Shi")) << counting.toStdString();
+
+    WhenModal<CTK_WinSelDlg>([](CTK_WinSelDlg& dialog) { Click(Child(dialog, CTK_WinSelDlg::IDC_CANCEL)); });
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::ChungWinner)));
+    Deliver();
+    EXPECT_EQ(md->nGameState, 9);
+    EXPECT_EQ(view->m_pExtScrDlg->NoticeText(), counting);
+    Advance(1000);
+    EXPECT_NE(view->m_pExtScrDlg->NoticeText(), counting) << "the count goes on";
+    EXPECT_TRUE(view->m_pExtScrDlg->NoticeText().startsWith("Kye-Shi"));
+    Advance(static_cast<unsigned>(md->nKyeShiTime) * 1000);
+    EXPECT_EQ(md->nGameState, 8) << "the count ran out to the stopped clock";
+    EXPECT_EQ(Win(), "");
+
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::KyeShi)));
+    ASSERT_EQ(md->nGameState, 9);
+    Advance(2000);
+    ASSERT_NO_FATAL_FAILURE(Decide(OperatorIds::HongWinner, kRSCRow));
+    EXPECT_EQ(md->nGameState, 11);
+    EXPECT_EQ(view->m_pExtScrDlg->NoticeText(), "");
+    EXPECT_FALSE(clock.isArmed(view->GetSafeHwnd(), TIMER_KYESHI_CLOCK));
+    EXPECT_EQ(Win(), "H.WIN((RSC) Referee Stop Contest)");
+}
+
 // ---- a match handed over as a match-input file, with its result file ----
 
 constexpr int kFileSupplier = 5;

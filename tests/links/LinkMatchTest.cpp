@@ -1061,8 +1061,9 @@ INSTANTIATE_TEST_SUITE_P(EachWay, AfterTheClockStoppedTest, ::testing::ValuesIn(
 namespace {
 
 // Total-score system, one round with a point gap of 6: the round ends 4:0 and the rest runs; then a
-// decision is asked for in the rest and cancelled. The rest runs on as it was and runs out; the peers hear
-// no stop; Start does not play the ended round again (no second "end this game?").
+// decision is asked for in the rest and cancelled. The rest runs on as it was (an injury count in it too)
+// and runs out; the peers hear no stop; Start does not play the ended round again (no second "end this
+// game?").
 enum class RestDecision {
     GapByCorrection, // the operator's correction makes 6:0 and the engine proposes PTG
     WinnerButton,    // CHUNG WIN
@@ -1113,10 +1114,17 @@ TEST_P(CancelledInTheRestTest, TheRestRunsOnAndTheRoundIsNotPlayedAgain) {
         break;
     }
     Pump();
-    EXPECT_EQ(md->nGameState, 5);
+    // The injury count runs on under the cancelled selection, and ends by its own run-out.
+    const bool counting = c.decision == RestDecision::KyeShiAndWinner;
+    EXPECT_EQ(md->nGameState, counting ? 15 : 5);
     EXPECT_EQ(md->nDecisionKind, 11);
     EXPECT_EQ(md->aSide[0].nScore, c.decision == RestDecision::GapByCorrection ? 6 : 4);
     EXPECT_TRUE(clock.isArmed(view->GetSafeHwnd(), TIMER_REST_CLOCK));
+    EXPECT_EQ(clock.isArmed(view->GetSafeHwnd(), TIMER_KYESHI_CLOCK), counting);
+    if (counting) {
+        Advance(2000);
+        EXPECT_EQ(md->nGameState, 5) << "the count ran out";
+    }
     Advance(3000);
     EXPECT_EQ(md->nGameState, 6) << "the rest ran out";
     view->OnClickedStart();
@@ -1310,5 +1318,98 @@ const SubStateCase kSubStateCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EachSystem, DecidedBehindASubStateTest, ::testing::ValuesIn(kSubStateCases),
                          CaseName<SubStateCase>);
+
+// An injury count or a coach time-out that stopped the running clock meets the operator's winner selection.
+// Cancelled, the count runs on as it was: the press is heard by no peer, the count's own run-out ends it
+// (the TVG hears the injury count's end once) and Start resumes the round. Confirmed, the count ends with
+// the decision: its end is heard before the winner, and nothing of it after.
+struct CountCase {
+    const char* name;
+    bool timeout; // the coach time-out instead of the injury count
+    bool confirm;
+    int competitionRule;
+    bool team;
+};
+
+void PrintTo(const CountCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CountUnderSelectionTest : public LinkMatchTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CountUnderSelectionTest, OnlyAConfirmedDecisionEndsTheCount) {
+    const CountCase& c = GetParam();
+    md->nCompetitionRule = c.competitionRule;
+    md->nCompetitionType = c.team ? 1 : 0;
+    std::fill(std::begin(md->nTeamMatchTime), std::end(md->nTeamMatchTime), 3);
+    md->nKyeShiTime = 3;
+    md->nRCTime = 3;
+    view->SetupControls();
+    Peer& tvg = Open({LINK_TVG, 2, COMM_UDP, Framing::WtText});
+    Peer& ivr = Open({LINK_IVR, 1, COMM_TCP, Framing::ControlChar});
+    StartTheFirstRound();
+    if (c.timeout)
+        view->OnClickedCoachTimeout();
+    else
+        view->OnClickedKyeShi();
+    const int countState = md->nGameState;
+    ASSERT_EQ(countState, c.timeout ? 10 : 9);
+    const UINT_PTR countTimer = c.timeout ? TIMER_TIMEOUT_CLOCK : TIMER_KYESHI_CLOCK;
+    Advance(1000);
+    Collect();
+    const std::size_t tvgBefore = tvg.bytes.size();
+    const std::size_t ivrBefore = ivr.bytes.size();
+    const int button = c.confirm ? CTK_WinSelDlg::IDC_OK : CTK_WinSelDlg::IDC_CANCEL;
+    WhenModal([button](QWidget& dialog) { Child<QPushButton>(dialog, button)->click(); });
+    view->OnClickedChungWinner();
+    Pump();
+    const auto countEnds = [&](std::size_t from) {
+        Collect();
+        const std::string after = tvg.bytes.substr(from);
+        int ends = 0;
+        for (auto at = after.find(";hide\r\n"); at != std::string::npos; at = after.find(";hide\r\n", at + 1))
+            ++ends;
+        return ends;
+    };
+    if (!c.confirm) {
+        EXPECT_EQ(md->nGameState, countState);
+        EXPECT_TRUE(clock.isArmed(view->GetSafeHwnd(), countTimer));
+        EXPECT_FALSE(clock.isArmed(view->GetSafeHwnd(), TIMER_ROUND_CLOCK));
+        Advance(300);
+        EXPECT_EQ(tvg.bytes.substr(tvgBefore), "") << "the cancelled selection is heard by no peer";
+        EXPECT_EQ(ivr.bytes.substr(ivrBefore), "");
+        Advance(2700); // the count runs out
+        EXPECT_EQ(md->nGameState, 8) << "back to the clock the count stopped";
+        EXPECT_FALSE(clock.isArmed(view->GetSafeHwnd(), countTimer));
+        EXPECT_EQ(countEnds(tvgBefore), c.timeout ? 0 : 1);
+        view->OnClickedStart();
+        Advance(500);
+        EXPECT_EQ(md->nGameState, 3);
+        return;
+    }
+    EXPECT_EQ(md->nGameState, 11);
+    EXPECT_FALSE(clock.isArmed(view->GetSafeHwnd(), countTimer));
+    Advance(3000);
+    EXPECT_TRUE(pumpUntil([&] {
+        Collect();
+        return tvg.bytes.find("win;", tvgBefore) != std::string::npos;
+    })) << tvg.bytes;
+    const std::string after = tvg.bytes.substr(tvgBefore);
+    EXPECT_EQ(countEnds(tvgBefore), c.timeout ? 0 : 1);
+    if (!c.timeout) {
+        EXPECT_LT(after.find(";hide\r\n"), after.find("win;")) << after;
+    }
+    EXPECT_EQ(after.find("ij0", after.find("win;")), std::string::npos)
+        << "nothing of the count after it ended";
+}
+
+const CountCase kCountCases[] = {
+    {"KyeShiCancelled", false, false, 0, false},         {"KyeShiConfirmed", false, true, 0, false},
+    {"TimeoutCancelled", true, false, 0, false},         {"KyeShiCancelledRoundWins", false, false, 1, false},
+    {"KyeShiCancelledTeamMatch", false, false, 0, true}, {"KyeShiConfirmedRoundWins", false, true, 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachCount, CountUnderSelectionTest, ::testing::ValuesIn(kCountCases),
+                         CaseName<CountCase>);
 
 } // namespace
