@@ -739,9 +739,15 @@ public:
 
     void OnClickedChungWinner(); // button 1068: the operator decides for Chung
     void OnClickedHongWinner();  // button 1069: the operator decides for Hong
-    // A press that would change a decided match (state 11) changes nothing: the notice line says that
-    // Winner Cancel comes first, and true is returned. False, silently, for any other state.
-    bool RefusedAsDecided();
+    // The match is decided while a confirmed decision stands: its state is 11, or a sub-state (the
+    // equipment test, an injury count, a coach time-out) holds 11 as the state it goes back to. The one
+    // test every change of a match asks: a score, a gam-jeom, a hit count, a team point, a replay quota, a
+    // round's start, an injury count and the round clock.
+    bool MatchDecided() const;
+    // A press that would change a decided match changes nothing: the notice line says that Winner Cancel
+    // comes first (unless `tell` is false, as for a device's hit), and true is returned. False, silently,
+    // while the match is not decided.
+    bool RefusedAsDecided(bool tell = true);
     // After Winner Cancel under the round-win system, outside the golden round, the result of a round
     // without its winner that still stands (a ceiling, gap or gam-jeom limit that names the round's winner,
     // or a round that ended without one) is offered again at once in the round result dialog.

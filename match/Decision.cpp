@@ -86,6 +86,24 @@ void SendDecisionNotices(CMainWnd& view, MatchData& md, int side, int round) {
     view.SendWtMessage(0, 9, side, kind);
 }
 
+// The match stops for a decision pressed in `pressState`: a count under way ends, a running clock stops.
+// Returns the state the decision began in.
+int StopForDecision(CMainWnd& view, MatchData& md, int pressState) {
+    MatchFlowSteps::HideInjuryDisplay(view);
+    view.EndCountUnderWay();
+    const int entryState = md.nGameState;
+    // After the round's end the rest runs on as it was, so a cancelled selection leaves it running;
+    // a round in play stops.
+    if (entryState != 1 && !ClockRules::AfterRoundEnd(entryState, view.m_nShownSeconds))
+        md.nGameState = 8;
+    view.KillTimer(TIMER_ROUND_CLOCK);
+    // A running clock stops here, before any of the decision's records: the peers hear the stop.
+    if (pressState == 3)
+        SendClockStopNotices(view);
+    view.UpdateStateDisplay();
+    return entryState;
+}
+
 } // namespace
 
 void CMainWnd::OnClickedChungWinner() {
@@ -96,11 +114,29 @@ void CMainWnd::OnClickedHongWinner() {
     DecideWinner(1, kNoDecision);
 }
 
-bool CMainWnd::RefusedAsDecided() {
+bool CMainWnd::MatchDecided() const {
     const MatchData* md = g_pMatchData;
-    if (!md || md->nGameState != 11)
+    if (!md)
         return false;
-    ShowOperatorNotice(kDecidedNotice);
+    // A sub-state keeps the state it interrupted, which may itself be a sub-state: follow them to the
+    // match's own.
+    int state = md->nGameState;
+    for (int depth = 0; depth < 2; ++depth) {
+        if (state == 13)
+            state = m_nTestSavedState;
+        else if (m_bSaved && (state == 9 || state == 10 || state == 15))
+            state = m_nSavedState;
+        else
+            break;
+    }
+    return state == 11;
+}
+
+bool CMainWnd::RefusedAsDecided(bool tell) {
+    if (!MatchDecided())
+        return false;
+    if (tell)
+        ShowOperatorNotice(kDecidedNotice);
     return true;
 }
 
@@ -122,19 +158,10 @@ void CMainWnd::DecideWinner(int side, int kind) {
     // Read before the state changes: the rest tells which round a round-ending decision belongs to.
     const int pressState = md->nGameState;
     const int roundIndex = DecisionRoundIndex(*md);
-    MatchFlowSteps::HideInjuryDisplay(*this);
-    // A count under way ends with the decision; the match stands where the count began.
-    EndCountUnderWay();
-    const int entryState = md->nGameState;
-    // After the round's end the rest runs on as it was, so a cancelled selection leaves it running;
-    // a round in play stops.
-    if (entryState != 1 && !ClockRules::AfterRoundEnd(entryState, m_nShownSeconds))
-        md->nGameState = 8;
-    KillTimer(TIMER_ROUND_CLOCK);
-    // A running clock stops here, before any of the decision's records: the peers hear the stop.
-    if (pressState == 3)
-        SendClockStopNotices(*this);
-    UpdateStateDisplay();
+    // An injury count or a coach time-out runs on while the operator chooses: a cancelled selection leaves
+    // it as it was, and only a confirmed decision ends it.
+    const bool counting = m_bSaved && (pressState == 9 || pressState == 10 || pressState == 15);
+    int entryState = counting ? 0 : StopForDecision(*this, *md, pressState);
     CloseWinnerScreens();
 
     int proposed = kind;
@@ -152,6 +179,10 @@ void CMainWnd::DecideWinner(int side, int kind) {
         CloseWinnerPopup();
         return;
     }
+    // The count ends with the confirmed decision (it may have run out meanwhile); the match stands where
+    // the count began.
+    if (counting)
+        entryState = StopForDecision(*this, *md, pressState);
     // The round's own result is no longer open to a confirm once the match is decided.
     CloseRoundResultDialog();
     m_nStateBeforeDecision = entryState;

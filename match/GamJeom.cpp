@@ -87,6 +87,9 @@ void RunGamJeom(CMainWnd& view, int side, Op op) {
         AfxMessageBox(kEquipmentTestNotice);
         return;
     }
+    // A decided match keeps its penalties, whichever sub-state or dialog the gam-jeom comes through.
+    if (view.RefusedAsDecided())
+        return;
     if (!ScoreRules::AdmitsRemoval(md.nGameState) || !GamJeomRules::Apply(md, side, op))
         return;
     const GamJeomRules::OpInfo& info = GamJeomRules::Info(op);

@@ -291,8 +291,9 @@ void CMainWnd::EndCountUnderWay() {
 
 void CMainWnd::OnClickedKyeShi() {
     MatchData* md = g_pMatchData;
-    // While a count runs, scores and Start accept its state; a decided match has no injury count.
-    if (!md || md->nGameState <= 2 || RefusedAsDecided())
+    // While a count runs, scores and Start accept its state; a decided match has no injury count, and the
+    // equipment test, which keeps the match's state aside, none either.
+    if (!md || md->nGameState <= 2 || RefusedAsDecided() || CheckEquipmentTestMode())
         return;
     const bool clockRan = md->nGameState == 3;
     SaveStateForCount(*this, *md);
@@ -315,7 +316,7 @@ void CMainWnd::OnClickedKyeShi() {
 
 void CMainWnd::OnClickedCoachTimeout() {
     MatchData* md = g_pMatchData;
-    if (!md || md->nGameState <= 2 || RefusedAsDecided())
+    if (!md || md->nGameState <= 2 || RefusedAsDecided() || CheckEquipmentTestMode())
         return;
     const bool clockRan = md->nGameState == 3;
     SaveStateForCount(*this, *md);

@@ -13,6 +13,7 @@
 #include "devices/DeviceRegistration.h"
 #include "links/MatchInput.h"
 #include "match/ClockRules.h"
+#include "match/DecisionRules.h"
 #include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
@@ -207,9 +208,13 @@ void CMainWnd::SetRoundAndTime(const char* text) {
     if (!md || !text)
         return;
     // Setting the round and time stops every clock, which would take a decided match back to play beside
-    // the decision its records keep; the registration has said why.
-    if (md->nGameState == 11) {
+    // the decision its records keep. The registration says why where it sees the decision; behind the
+    // equipment test it does not, and the view says it.
+    if (MatchDecided()) {
         DebugPrintf("round and time refused: the match is decided");
+        if (md->nGameState != 11)
+            MessageBox(GetSafeHwnd(), DecisionRules::kDecidedRoundTime, u"Information",
+                       MB_OK | MB_ICONINFORMATION);
         return;
     }
     // The text is the sender's: read no further than one character past the longest accepted.

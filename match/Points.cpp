@@ -158,6 +158,10 @@ bool CMainWnd::AddPoint(std::u16string_view time, int source, int side, int kind
         ShowTestHit(side, kind, extra);
         return false;
     }
+    // Whatever sub-state or open dialog the point comes through, a decided match keeps its score; a
+    // person's press is told why, a device's hit is not.
+    if (RefusedAsDecided(source == kOperator))
+        return false;
     if (!AdmitsPoint(source, md.nGameState))
         return false;
     const bool trunkPending = m_bTrunkHit[side] != 0;
@@ -273,6 +277,8 @@ bool CMainWnd::RemovePoint(std::u16string_view time, int side, int kind, int val
         AfxMessageBox(kEquipmentTestNotice);
         return false;
     }
+    if (RefusedAsDecided())
+        return false;
     if (!AdmitsRemoval(md.nGameState))
         return false;
     value = RemovedValue(md, value, extra);

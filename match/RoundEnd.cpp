@@ -98,7 +98,7 @@ void CMainWnd::EndRound(int winner, int reason) {
     if (!md || winner == kNoRoundWinner)
         return;
     // A round result confirmed after the match was decided or finished would reopen it.
-    if (md->nGameState == 11 || md->nGameState == 0) {
+    if (MatchDecided() || md->nGameState == 0) {
         DebugPrintf("round winner %d for round %d ignored: the match is decided or finished", winner,
                     md->nCurRound);
         return;

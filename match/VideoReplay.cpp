@@ -167,6 +167,14 @@ bool CMainWnd::OnFinalDecision(const char* text) {
         return false;
     }
     MatchData& md = *g_pMatchData;
+    // A decided match takes no replay decision, accepted or rejected: its score, its penalties and the
+    // quotas stay, and no golden-round question follows. The dialog keeps the choice for an Apply after
+    // Winner Cancel.
+    if (MatchDecided()) {
+        MessageBox(GetSafeHwnd(),
+                   u"The video replay decision was not applied: " + VideoReplayRules::WhyNotApplied(11));
+        return false;
+    }
     if (decision->accepted) {
         // A clock started again while the replay was watched stops: the confirmed change is never dropped.
         StopRunningClock(*this, md);

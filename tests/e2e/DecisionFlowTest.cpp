@@ -7,9 +7,13 @@
 
 #include "app/FileWriter.h"
 #include "app/MyListCtrl.h"
+#include "app/Timers.h"
+#include "devices/PssTestDlg.h"
 #include "links/ExtItfWnd.h"
 #include "match/DecisionRules.h"
 #include "match/RoundResultDlg.h"
+#include "match/VideoReplayDlg.h"
+#include "match/VideoReplayDlgRules.h"
 #include "match/WinSelDlg.h"
 #include "registration/RegDlg.h"
 #include "screens/ExtScrDlg.h"
@@ -23,6 +27,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -221,6 +226,41 @@ TEST_F(PointsDecision, AGapProposalCancelledInTheRestLeavesTheRestRunning) {
     EXPECT_EQ(md->nGameState, 6);
     const Names asked = prompter.texts();
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "Are you sure to end this game?"), 1);
+}
+
+// Kye-Shi while the clock runs, then CHUNG WIN, Cancel: the count runs on as it was, on the public screen
+// too, and its run-out takes the match back to the stopped clock. Kye-Shi again, HONG WIN, RSC, OK: the
+// decision ends the count, and the public screen no longer shows it.
+TEST_F(PointsDecision, ACancelledSelectionLeavesTheInjuryCountRunningAndAConfirmedOneEndsIt) {
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3);
+    Advance(2000);
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::KyeShi)));
+    ASSERT_EQ(md->nGameState, 9);
+    Advance(4000);
+    const QString counting = view->m_pExtScrDlg->NoticeText();
+    ASSERT_TRUE(counting.startsWith("Kye-Shi")) << counting.toStdString();
+
+    WhenModal<CTK_WinSelDlg>([](CTK_WinSelDlg& dialog) { Click(Child(dialog, CTK_WinSelDlg::IDC_CANCEL)); });
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::ChungWinner)));
+    Deliver();
+    EXPECT_EQ(md->nGameState, 9);
+    EXPECT_EQ(view->m_pExtScrDlg->NoticeText(), counting);
+    Advance(1000);
+    EXPECT_NE(view->m_pExtScrDlg->NoticeText(), counting) << "the count goes on";
+    EXPECT_TRUE(view->m_pExtScrDlg->NoticeText().startsWith("Kye-Shi"));
+    Advance(static_cast<unsigned>(md->nKyeShiTime) * 1000);
+    EXPECT_EQ(md->nGameState, 8) << "the count ran out to the stopped clock";
+    EXPECT_EQ(Win(), "");
+
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::KyeShi)));
+    ASSERT_EQ(md->nGameState, 9);
+    Advance(2000);
+    ASSERT_NO_FATAL_FAILURE(Decide(OperatorIds::HongWinner, kRSCRow));
+    EXPECT_EQ(md->nGameState, 11);
+    EXPECT_EQ(view->m_pExtScrDlg->NoticeText(), "");
+    EXPECT_FALSE(clock.isArmed(view->GetSafeHwnd(), TIMER_KYESHI_CLOCK));
+    EXPECT_EQ(Win(), "H.WIN((RSC) Referee Stop Contest)");
 }
 
 // ---- a match handed over as a match-input file, with its result file ----
@@ -491,6 +531,198 @@ TEST_P(DecidedMatch, EveryControlLeavesItDecidedAndSaysWhyUntilWinnerCancel) {
     ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::FinishGame)));
     ASSERT_EQ(md->nGameState, 0);
     EXPECT_EQ(Win(), win);
+}
+
+// The decided match behind a sub-state or a dialog opened before the decision. The equipment test entered on
+// it keeps it aside and stays usable (a protector's hit lights its tile); the injury count, points, a
+// gam-jeom, a replay quota, Start and the registration's round time pressed there change nothing and say
+// why, and the
+// test's end leaves the match decided. The video replay dialog Hong opened before the decision applies
+// nothing, rejected or accepted: the box says why, no quota changes, no golden-round question comes. After
+// Winner Cancel the dialog's kept choice applies and the injury count runs; on the undecided match the
+// equipment test refuses the count with its own box.
+TEST_P(DecidedMatch, ASubStateOrADialogOpenedBeforeTheDecisionLeavesItDecided) {
+    ASSERT_NO_FATAL_FAILURE(PlayAndStop());
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(1135))); // Hong's video replay request
+    ASSERT_FALSE(view->m_pIvrDlg.isNull());
+    QPointer<CTK_IVRDlg> replay = view->m_pIvrDlg.data();
+    ASSERT_NO_FATAL_FAILURE(Decide(OperatorIds::HongWinner, kRSCRow));
+    ASSERT_EQ(md->nGameState, 11);
+    ASSERT_FALSE(replay.isNull()) << "the replay dialog stays open";
+    const std::string win = "H.WIN((RSC) Referee Stop Contest)";
+    ASSERT_EQ(Win(), win);
+    const std::string result = ResultFile("A-0012");
+    const std::string kScores = "SELECT cpoint, hpoint FROM GAMET";
+    const Names scores = Rows(kScores);
+    const std::string kEventCounts = "SELECT (SELECT count(*) FROM CHUNGLOG), (SELECT count(*) FROM HONGLOG)";
+    const Names events = Rows(kEventCounts);
+    const int quotas[] = {md->aSide[0].nVRRemain, md->aSide[1].nVRRemain};
+    ASSERT_EQ(quotas[1], 1);
+    const std::string decided =
+        QString::fromStdU16String(std::u16string(DecisionRules::kDecidedNotice)).toStdString();
+    const std::string testBox = "Current mode is Equipment Test Mode.\r\nPlease use this function, after "
+                                "exiting Equipment Test Mode.";
+    const std::string notApplied =
+        "The video replay decision was not applied: the match is decided (Winner Cancel first).";
+    const std::string roundTime =
+        QString::fromStdU16String(std::u16string(DecisionRules::kDecidedRoundTime)).toStdString();
+    const auto decidedAsBefore = [&](int state) {
+        EXPECT_EQ(md->nGameState, state);
+        EXPECT_EQ(Shown(), (std::pair{2, 0}));
+        EXPECT_EQ(view->m_pExtScrDlg->Score(0), 2);
+        EXPECT_EQ(view->m_pExtScrDlg->Score(1), 0);
+        EXPECT_EQ(md->aSide[0].nVRRemain, quotas[0]);
+        EXPECT_EQ(md->aSide[1].nVRRemain, quotas[1]);
+        EXPECT_EQ(Win(), win);
+        EXPECT_EQ(Rows(kScores), scores);
+        EXPECT_EQ(ResultFile("A-0012"), result);
+        EXPECT_EQ(Rows(kEventCounts), events) << "no event in the decided match";
+        EXPECT_FALSE(clock.isArmed(view->GetSafeHwnd(), TIMER_ROUND_CLOCK));
+        EXPECT_FALSE(clock.isArmed(view->GetSafeHwnd(), TIMER_KYESHI_CLOCK));
+        EXPECT_FALSE(clock.isArmed(view->GetSafeHwnd(), TIMER_TIMEOUT_CLOCK));
+    };
+    // The replay dialog's choice: side, technique, add, accept or reject; then Apply, confirmed.
+    const auto applyReplay = [&](int side, int result) {
+        ASSERT_FALSE(replay.isNull());
+        for (const int id : {side, int(VideoReplayDlgRules::kTrunkButton), int(CTK_IVRDlg::IDC_ADD), result})
+            Click(Child(*replay, id));
+        prompter.answer(IDYES); // the dialog's own confirmation
+        Click(Child(*replay, CTK_IVRDlg::IDC_APPLY));
+        Deliver();
+    };
+    const auto button = [&](int id) { return [this, id] { Click(view->Button(id)); }; };
+    struct Press {
+        const char* what;
+        std::function<void()> press;
+        std::string box;    // the box that says why, or none
+        std::string notice; // the notice line that says why, or none
+    };
+
+    // The equipment test, entered on the decided match.
+    prompter.answer(IDYES); // "Are you sure to go to Equipment Test Mode?"
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(1243)));
+    ASSERT_EQ(md->nGameState, 13);
+    const Press inTheTest[] = {
+        {"Kye-Shi", button(OperatorIds::KyeShi), "", decided},
+        {"the Kye-Shi key (Down)", [this] { Key(Qt::Key_Down); }, "", decided},
+        {"Chung's trunk button", button(kChungTrunkAdd), "", decided},
+        {"Hong's head button", button(1131), "", decided},
+        {"a gam-jeom against Chung", button(kChungGamJeomAdd), "", decided},
+        {"Start", button(OperatorIds::Start), "", decided},
+        {"one replay request less for Hong", button(1003), "", decided},
+        {"a replay request more for Chung", button(1025), "", decided},
+        {"the Left key (a gam-jeom against Chung)", [this] { Key(Qt::Key_Left); }, testBox, ""},
+        {"the registration's Apply of the round time", [&] { SetRoundTime(1294); }, roundTime, ""},
+    };
+    for (const Press& p : inTheTest) {
+        SCOPED_TRACE(p.what);
+        Advance(6000); // the last press's line has gone
+        const std::size_t boxes = prompter.texts().size();
+        ASSERT_NO_FATAL_FAILURE(p.press());
+        Deliver();
+        EXPECT_EQ(prompter.texts().size() > boxes ? prompter.texts().back() : "", p.box);
+        EXPECT_EQ(NoticeShown(), p.notice);
+        ASSERT_NO_FATAL_FAILURE(decidedAsBefore(13));
+    }
+    // The test itself works: a hit on Hong's trunk protector lights a tile and scores nothing.
+    ASSERT_NE(view->m_pPssTestDlg, nullptr);
+    ASSERT_TRUE(fake.SendHit("HV", 25, kSock));
+    EXPECT_TRUE(
+        Until([&] { return std::ranges::any_of(view->m_pPssTestDlg->Board().sensorLit, std::identity{}); }));
+    prompter.answer(IDYES); // "Are you sure to exit from Equipment Test Mode?"
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(1243)));
+    ASSERT_NO_FATAL_FAILURE(decidedAsBefore(11));
+    Key(Qt::Key_Space);
+    ASSERT_NO_FATAL_FAILURE(decidedAsBefore(11));
+
+    // The replay dialog opened before the decision: REJECT, then RED 2 POINT ADD ACCEPT.
+    for (const int outcome : {int(CTK_IVRDlg::IDC_REJECT), int(CTK_IVRDlg::IDC_ACCEPT)}) {
+        SCOPED_TRACE(outcome);
+        ASSERT_NO_FATAL_FAILURE(applyReplay(CTK_IVRDlg::IDC_RED, outcome));
+        EXPECT_EQ(prompter.texts().back(), notApplied);
+        EXPECT_FALSE(replay->Decided()) << "the choice stays for another Apply";
+        ASSERT_NO_FATAL_FAILURE(decidedAsBefore(11));
+    }
+    const Names asked = prompter.texts();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Are you sure to play a Golden Point Round?"), 0);
+
+    // Winner Cancel: the dialog's kept choice (Hong's request rejected) uses Hong's request.
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::WinnerCancel)));
+    ASSERT_EQ(md->nGameState, 7);
+    EXPECT_EQ(Win(), "");
+    ASSERT_NO_FATAL_FAILURE(applyReplay(CTK_IVRDlg::IDC_RED, CTK_IVRDlg::IDC_REJECT));
+    EXPECT_TRUE(replay.isNull() || replay->Decided());
+    EXPECT_EQ(md->aSide[1].nVRRemain, quotas[1] - 1);
+    if (!replay.isNull())
+        Click(Child(*replay, CTK_IVRDlg::IDC_CLOSE));
+    Deliver();
+
+    // On the undecided match the equipment test refuses the injury count with its own box; after the test
+    // the count runs and a point counts.
+    prompter.answer(IDYES);
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(1243)));
+    ASSERT_EQ(md->nGameState, 13);
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::KyeShi)));
+    EXPECT_EQ(prompter.texts().back(), testBox);
+    EXPECT_EQ(md->nGameState, 13);
+    prompter.answer(IDYES);
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(1243)));
+    ASSERT_EQ(md->nGameState, 7);
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::KyeShi)));
+    EXPECT_EQ(md->nGameState, 9);
+    EXPECT_TRUE(clock.isArmed(view->GetSafeHwnd(), TIMER_KYESHI_CLOCK));
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(kChungTrunkAdd)));
+    Scores({4, 0});
+    Key(Qt::Key_Space);
+    EXPECT_EQ(md->nGameState, 3);
+}
+
+// Total-score system, one round that runs out 0:0, No to the golden round; Hong's video replay request
+// leaves its dialog open; HONG WIN, PUN. The dialog's RED, 2 POINT, ADD, REJECT, Apply changes nothing:
+// no quota goes, no golden-round question comes again, Start plays no golden round, and the match row and
+// the result file keep 0 - 0 and the decision.
+TEST_F(MatchInputDecision, AReplayRejectedInTheDialogOpenBeforeTheDecisionStartsNoGoldenRound) {
+    md->nRound = 1;
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3);
+    prompter.answer(IDNO); // "Are you sure to play a Golden Point Round?"
+    Advance(static_cast<unsigned>(md->nMatchTime) * 1000 + 1000);
+    ASSERT_EQ(md->nGameState, 4);
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(1135)));
+    ASSERT_FALSE(view->m_pIvrDlg.isNull());
+    QPointer<CTK_IVRDlg> replay = view->m_pIvrDlg.data();
+    constexpr int kPUNRow = 7;
+    ASSERT_NO_FATAL_FAILURE(Decide(OperatorIds::HongWinner, kPUNRow));
+    ASSERT_EQ(md->nGameState, 11);
+    const std::string win = "H.WIN((PUN) Punitive Declaration)";
+    ASSERT_EQ(Win(), win);
+    const std::string result = ResultFile("A-0012");
+    ASSERT_NE(result.find("score=\"0 - 0\""), std::string::npos) << result;
+    const std::size_t asked = prompter.texts().size();
+
+    ASSERT_FALSE(replay.isNull());
+    for (const int id : {int(CTK_IVRDlg::IDC_RED), int(VideoReplayDlgRules::kTrunkButton),
+                         int(CTK_IVRDlg::IDC_ADD), int(CTK_IVRDlg::IDC_REJECT)})
+        Click(Child(*replay, id));
+    prompter.answer(IDYES);
+    Click(Child(*replay, CTK_IVRDlg::IDC_APPLY));
+    Deliver();
+    // The dialog's confirmation, then the box that says why; nothing is asked after it.
+    ASSERT_EQ(prompter.texts().size(), asked + 2) << ::testing::PrintToString(prompter.texts());
+    EXPECT_EQ(prompter.texts().back(),
+              "The video replay decision was not applied: the match is decided (Winner Cancel first).");
+    EXPECT_EQ(md->nGameState, 11);
+    EXPECT_EQ(md->aSide[1].nVRRemain, 1);
+
+    Key(Qt::Key_Space);
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::Start)));
+    Deliver();
+    EXPECT_EQ(prompter.texts().size(), asked + 2) << "no golden round is offered";
+    EXPECT_EQ(md->nGameState, 11);
+    EXPECT_EQ(md->nCurRound, 1);
+    EXPECT_EQ(Shown(), (std::pair{0, 0}));
+    EXPECT_EQ(Rows("SELECT cpoint, hpoint, win FROM GAMET"), Names{"0|0|" + win});
+    EXPECT_EQ(ResultFile("A-0012"), result);
 }
 
 INSTANTIATE_TEST_SUITE_P(PointsAndRoundWins, DecidedMatch, ::testing::Values(0, 1),

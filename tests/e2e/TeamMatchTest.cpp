@@ -475,7 +475,7 @@ TEST_F(TeamMatch, ALevelMatchIsDeclaredADrawByTheDrawButton) {
 }
 
 // A decided team match: the team's own buttons (the team points, the tags) and the match flow's leave it as
-// it was decided and say why; Winner Cancel takes it back to play.
+// it was decided and say why, in the equipment test entered on it too; Winner Cancel takes it back to play.
 TEST_F(TeamMatch, ADecidedTeamMatchTakesNoPointTagOrCountUntilWinnerCancel) {
     Key(Qt::Key_Space);
     ASSERT_EQ(md->nGameState, 3);
@@ -523,6 +523,24 @@ TEST_F(TeamMatch, ADecidedTeamMatchTakesNoPointTagOrCountUntilWinnerCancel) {
         EXPECT_EQ(Tags(1, md->nCurRound), 0);
         EXPECT_EQ(Rows("SELECT chungpoint, hongpoint, coalesce(win, '') FROM GAMET"), rows);
     }
+    // The equipment test entered on the decided match keeps it aside: its presses change nothing either,
+    // and its end leaves the match decided.
+    prompter.answer(IDYES); // "Are you sure to go to Equipment Test Mode?"
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(1243)));
+    ASSERT_EQ(md->nGameState, 13);
+    for (const int button : {int(OperatorIds::KyeShi), 1289, 1291, int(OperatorIds::Start)}) {
+        SCOPED_TRACE(button);
+        Advance(6000);
+        ASSERT_NO_FATAL_FAILURE(Click(view->Button(button)));
+        Deliver();
+        EXPECT_EQ(NoticeShown(), decided);
+        EXPECT_EQ(md->nGameState, 13);
+        EXPECT_EQ(Shown(), std::make_pair(2, 0));
+        EXPECT_EQ(Rows("SELECT chungpoint, hongpoint, coalesce(win, '') FROM GAMET"), rows);
+    }
+    prompter.answer(IDYES); // "Are you sure to exit from Equipment Test Mode?"
+    ASSERT_NO_FATAL_FAILURE(Click(view->Button(1243)));
+    ASSERT_EQ(md->nGameState, 11);
     ASSERT_NO_FATAL_FAILURE(Click(view->Button(OperatorIds::WinnerCancel)));
     EXPECT_EQ(md->nGameState, 7);
     Key(Qt::Key_Space);

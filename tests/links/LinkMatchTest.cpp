@@ -13,6 +13,7 @@
 #include "links/WtApiClient.h"
 #include "match/RoundResultDlg.h"
 #include "match/ScoreRules.h"
+#include "match/VideoReplayDlg.h"
 #include "match/WinSelDlg.h"
 #include "platform/TickSource.h"
 #include "registration/RegDlg.h"
@@ -1060,8 +1061,9 @@ INSTANTIATE_TEST_SUITE_P(EachWay, AfterTheClockStoppedTest, ::testing::ValuesIn(
 namespace {
 
 // Total-score system, one round with a point gap of 6: the round ends 4:0 and the rest runs; then a
-// decision is asked for in the rest and cancelled. The rest runs on as it was and runs out; the peers hear
-// no stop; Start does not play the ended round again (no second "end this game?").
+// decision is asked for in the rest and cancelled. The rest runs on as it was (an injury count in it too)
+// and runs out; the peers hear no stop; Start does not play the ended round again (no second "end this
+// game?").
 enum class RestDecision {
     GapByCorrection, // the operator's correction makes 6:0 and the engine proposes PTG
     WinnerButton,    // CHUNG WIN
@@ -1112,10 +1114,17 @@ TEST_P(CancelledInTheRestTest, TheRestRunsOnAndTheRoundIsNotPlayedAgain) {
         break;
     }
     Pump();
-    EXPECT_EQ(md->nGameState, 5);
+    // The injury count runs on under the cancelled selection, and ends by its own run-out.
+    const bool counting = c.decision == RestDecision::KyeShiAndWinner;
+    EXPECT_EQ(md->nGameState, counting ? 15 : 5);
     EXPECT_EQ(md->nDecisionKind, 11);
     EXPECT_EQ(md->aSide[0].nScore, c.decision == RestDecision::GapByCorrection ? 6 : 4);
     EXPECT_TRUE(clock.isArmed(view->GetSafeHwnd(), TIMER_REST_CLOCK));
+    EXPECT_EQ(clock.isArmed(view->GetSafeHwnd(), TIMER_KYESHI_CLOCK), counting);
+    if (counting) {
+        Advance(2000);
+        EXPECT_EQ(md->nGameState, 5) << "the count ran out";
+    }
     Advance(3000);
     EXPECT_EQ(md->nGameState, 6) << "the rest ran out";
     view->OnClickedStart();
@@ -1206,5 +1215,201 @@ const JsonCase kJsonCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachWay, JsonStopTest, ::testing::ValuesIn(kJsonCases), CaseName<JsonCase>);
+
+} // namespace
+
+namespace {
+
+// A decided match behind the equipment test entered on it, and behind the video replay dialog Hong opened
+// before the decision, under either system and in a team match: the injury count, the coach time-out, the
+// point buttons, a gam-jeom, a team point, a replay quota, Start and a protector's hit in the test, and the
+// dialog's rejected or accepted decision after it, reach no peer and leave the scores and quotas as the
+// decision found them. After Winner Cancel the rejected decision uses Hong's request and the peers hear it.
+struct SubStateCase {
+    const char* name;
+    int competitionRule;
+    bool team;
+};
+
+void PrintTo(const SubStateCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DecidedBehindASubStateTest : public LinkMatchTest,
+                                   public ::testing::WithParamInterface<SubStateCase> {};
+
+TEST_P(DecidedBehindASubStateTest, NoPeerHearsTheEquipmentTestOrTheReplayDialogChangeIt) {
+    const SubStateCase& c = GetParam();
+    md->nCompetitionRule = c.competitionRule;
+    md->nCompetitionType = c.team ? 1 : 0;
+    std::fill(std::begin(md->nTeamMatchTime), std::end(md->nTeamMatchTime), 3);
+    view->SetupControls();
+    Open({LINK_IVR, 1, COMM_TCP, Framing::ControlChar});
+    Peer& tvg = Open({LINK_TVG, 2, COMM_UDP, Framing::WtText});
+    view->StartNextMatch();
+    md->aSide[0].nVRRemain = md->aSide[1].nVRRemain = 1;
+    view->OnClickedStart();
+    Advance(1000);
+    view->AddPoint(view->m_strClockText, ScoreRules::kDevice, 0, ScoreRules::kTrunk, -1, 2);
+    view->OnClickedHongVideoReplay(); // stops the clock; the dialog stays open
+    ASSERT_FALSE(view->m_pIvrDlg.isNull());
+    WhenModal([](QWidget& dialog) { Child<QPushButton>(dialog, CTK_WinSelDlg::IDC_OK)->click(); });
+    view->OnClickedHongWinner();
+    Pump();
+    ASSERT_EQ(md->nGameState, 11);
+    Advance(2000);
+    std::vector<std::string> heard;
+    for (const auto& peer : peers)
+        heard.push_back(peer->bytes);
+    const TTK_SideScore sides[] = {md->aSide[0], md->aSide[1]};
+    ASSERT_EQ(sides[0].nScore, 2);
+
+    view->OnClickedEquipmentTest(); // answered Yes
+    ASSERT_EQ(md->nGameState, 13);
+    const std::function<void()> inTheTest[] = {
+        [&] { view->OnClickedKyeShi(); },
+        [&] { view->OnClickedCoachTimeout(); },
+        [&] { view->OnClickedPointButton(1120); },   // Chung's trunk
+        [&] { view->OnClickedPointButton(1131); },   // Hong's head
+        [&] { view->OnClickedGamJeomButton(1125); }, // a gam-jeom against Chung
+        [&] { view->OnClickedAddHongTeamPoint(); },
+        [&] { view->OnClickedHongReplayRejected(); },
+        [&] { view->OnClickedStart(); },
+        [&] { view->AddPoint(view->m_strClockText, ScoreRules::kDevice, 1, ScoreRules::kTrunk, -1, 2); },
+    };
+    for (const auto& press : inTheTest) {
+        press();
+        Advance(1000);
+        EXPECT_EQ(md->nGameState, 13);
+    }
+    view->OnClickedEquipmentTest();
+    EXPECT_EQ(md->nGameState, 11);
+    EXPECT_EQ(view->OnFinalDecision("R,R,P,2,R,2"), false); // Hong's request rejected
+    EXPECT_EQ(view->OnFinalDecision("R,B,P,2,A,2"), false); // Hong's request: two points for Hong
+    Advance(3000);
+    EXPECT_EQ(md->nGameState, 11);
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        EXPECT_EQ(md->aSide[side].nScore, sides[side].nScore);
+        EXPECT_EQ(md->aSide[side].nPenaltyCount1, sides[side].nPenaltyCount1);
+        EXPECT_EQ(md->aSide[side].nVRRemain, sides[side].nVRRemain);
+        EXPECT_EQ(std::memcmp(md->aSide[side].nPssHits, sides[side].nPssHits, sizeof sides[side].nPssHits),
+                  0);
+    }
+    for (std::size_t i = 0; i < peers.size(); ++i)
+        EXPECT_EQ(peers[i]->bytes, heard[i]) << "link " << i << " heard the decided match change";
+
+    view->OnClickedWinnerCancel();
+    EXPECT_EQ(view->OnFinalDecision("R,R,P,2,R,2"), true);
+    EXPECT_EQ(md->aSide[1].nVRRemain, 0);
+    EXPECT_TRUE(pumpUntil([&] {
+        Collect();
+        return tvg.bytes.find("ch2;0") != std::string::npos;
+    })) << tvg.bytes;
+    view->m_pIvrDlg->OnClose(); // answered Yes
+    Pump();
+}
+
+const SubStateCase kSubStateCases[] = {
+    {"Points", 0, false},
+    {"RoundWins", 1, false},
+    {"TeamMatch", 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachSystem, DecidedBehindASubStateTest, ::testing::ValuesIn(kSubStateCases),
+                         CaseName<SubStateCase>);
+
+// An injury count or a coach time-out that stopped the running clock meets the operator's winner selection.
+// Cancelled, the count runs on as it was: the press is heard by no peer, the count's own run-out ends it
+// (the TVG hears the injury count's end once) and Start resumes the round. Confirmed, the count ends with
+// the decision: its end is heard before the winner, and nothing of it after.
+struct CountCase {
+    const char* name;
+    bool timeout; // the coach time-out instead of the injury count
+    bool confirm;
+    int competitionRule;
+    bool team;
+};
+
+void PrintTo(const CountCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CountUnderSelectionTest : public LinkMatchTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CountUnderSelectionTest, OnlyAConfirmedDecisionEndsTheCount) {
+    const CountCase& c = GetParam();
+    md->nCompetitionRule = c.competitionRule;
+    md->nCompetitionType = c.team ? 1 : 0;
+    std::fill(std::begin(md->nTeamMatchTime), std::end(md->nTeamMatchTime), 3);
+    md->nKyeShiTime = 3;
+    md->nRCTime = 3;
+    view->SetupControls();
+    Peer& tvg = Open({LINK_TVG, 2, COMM_UDP, Framing::WtText});
+    Peer& ivr = Open({LINK_IVR, 1, COMM_TCP, Framing::ControlChar});
+    StartTheFirstRound();
+    if (c.timeout)
+        view->OnClickedCoachTimeout();
+    else
+        view->OnClickedKyeShi();
+    const int countState = md->nGameState;
+    ASSERT_EQ(countState, c.timeout ? 10 : 9);
+    const UINT_PTR countTimer = c.timeout ? TIMER_TIMEOUT_CLOCK : TIMER_KYESHI_CLOCK;
+    Advance(1000);
+    Collect();
+    const std::size_t tvgBefore = tvg.bytes.size();
+    const std::size_t ivrBefore = ivr.bytes.size();
+    const int button = c.confirm ? CTK_WinSelDlg::IDC_OK : CTK_WinSelDlg::IDC_CANCEL;
+    WhenModal([button](QWidget& dialog) { Child<QPushButton>(dialog, button)->click(); });
+    view->OnClickedChungWinner();
+    Pump();
+    const auto countEnds = [&](std::size_t from) {
+        Collect();
+        const std::string after = tvg.bytes.substr(from);
+        int ends = 0;
+        for (auto at = after.find(";hide\r\n"); at != std::string::npos; at = after.find(";hide\r\n", at + 1))
+            ++ends;
+        return ends;
+    };
+    if (!c.confirm) {
+        EXPECT_EQ(md->nGameState, countState);
+        EXPECT_TRUE(clock.isArmed(view->GetSafeHwnd(), countTimer));
+        EXPECT_FALSE(clock.isArmed(view->GetSafeHwnd(), TIMER_ROUND_CLOCK));
+        Advance(300);
+        EXPECT_EQ(tvg.bytes.substr(tvgBefore), "") << "the cancelled selection is heard by no peer";
+        EXPECT_EQ(ivr.bytes.substr(ivrBefore), "");
+        Advance(2700); // the count runs out
+        EXPECT_EQ(md->nGameState, 8) << "back to the clock the count stopped";
+        EXPECT_FALSE(clock.isArmed(view->GetSafeHwnd(), countTimer));
+        EXPECT_EQ(countEnds(tvgBefore), c.timeout ? 0 : 1);
+        view->OnClickedStart();
+        Advance(500);
+        EXPECT_EQ(md->nGameState, 3);
+        return;
+    }
+    EXPECT_EQ(md->nGameState, 11);
+    EXPECT_FALSE(clock.isArmed(view->GetSafeHwnd(), countTimer));
+    Advance(3000);
+    EXPECT_TRUE(pumpUntil([&] {
+        Collect();
+        return tvg.bytes.find("win;", tvgBefore) != std::string::npos;
+    })) << tvg.bytes;
+    const std::string after = tvg.bytes.substr(tvgBefore);
+    EXPECT_EQ(countEnds(tvgBefore), c.timeout ? 0 : 1);
+    if (!c.timeout) {
+        EXPECT_LT(after.find(";hide\r\n"), after.find("win;")) << after;
+    }
+    EXPECT_EQ(after.find("ij0", after.find("win;")), std::string::npos)
+        << "nothing of the count after it ended";
+}
+
+const CountCase kCountCases[] = {
+    {"KyeShiCancelled", false, false, 0, false},         {"KyeShiConfirmed", false, true, 0, false},
+    {"TimeoutCancelled", true, false, 0, false},         {"KyeShiCancelledRoundWins", false, false, 1, false},
+    {"KyeShiCancelledTeamMatch", false, false, 0, true}, {"KyeShiConfirmedRoundWins", false, true, 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachCount, CountUnderSelectionTest, ::testing::ValuesIn(kCountCases),
+                         CaseName<CountCase>);
 
 } // namespace

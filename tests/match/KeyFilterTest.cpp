@@ -26,7 +26,10 @@ class KeyView : public RecordingView {
 public:
     void OnClickedAddChungGamJeom() override { events.push_back("gamjeom 0"); }
     void OnClickedAddHongGamJeom() override { events.push_back("gamjeom 1"); }
+    // The refusal, recorded, while the equipment test runs.
     bool CheckEquipmentTestMode() override {
+        if (!g_pMatchData || g_pMatchData->nGameState != 13)
+            return false;
         events.push_back("equipment test check");
         return true;
     }

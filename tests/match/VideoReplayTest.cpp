@@ -268,8 +268,13 @@ TEST_F(VideoReplayTest, AnAcceptedDecisionIsAppliedOrRefusedWithAWordNeverDroppe
         EXPECT_EQ(md->aSide[0].nVRRemain, 1);
         EXPECT_EQ(prompter.boxes().size() > boxes ? U8(prompter.boxes().back().text) : "", c.box);
     }
-    // A rejection only costs the request, in any state.
+    // A rejection only costs the request, in any state but a decided match's: that keeps its quotas too.
     md->nGameState = 11;
+    EXPECT_FALSE(rv->OnFinalDecision("B,B,P,3,R,2"));
+    EXPECT_EQ(md->aSide[0].nVRRemain, 1);
+    EXPECT_EQ(U8(prompter.boxes().back().text),
+              "The video replay decision was not applied: the match is decided (Winner Cancel first).");
+    md->nGameState = 10;
     EXPECT_TRUE(rv->OnFinalDecision("B,B,P,3,R,2"));
     EXPECT_EQ(md->aSide[0].nVRRemain, 0);
 }
