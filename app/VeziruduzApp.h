@@ -33,10 +33,11 @@ public:
     CAdoObject m_dbTournament; // tournament results database, opened on demand
 
     static constexpr const char* kInstanceName = "VezIrudUz";
+    static constexpr const char* kAppId = "Veziruduz.AppID.NoVersion";
+
     // Tests: the folder of the machine-wide single-instance lock, so that the copies a test starts meet no
     // other copy of the machine; empty (the start's own) is the machine's lock folder.
     static void SetMachineLockFolder(std::string folder) { s_machineLockFolder = std::move(folder); }
-    static constexpr const char* kAppId = "Veziruduz.AppID.NoVersion";
 
 private:
     static inline std::string s_machineLockFolder;
