@@ -49,14 +49,18 @@ BOOL CVeziruduzApp::InitInstance() {
     }
     QCoreApplication::setApplicationName(QString::fromLatin1(kAppId));
 
-    m_instanceLock = std::make_unique<platform::SingleInstanceLock>(kInstanceName);
+    // One copy a machine, whatever the user and environment, and never two on one program folder.
+    const std::u16string programFolder = platform::findProgramFolder();
+    m_instanceLock.reset(); // a start after an earlier one ended in this process takes the lock anew
+    m_instanceLock = std::make_unique<platform::SingleInstanceLock>(
+        kInstanceName, QString::fromStdU16String(programFolder).toStdString(), s_machineLockFolder);
     if (!m_instanceLock->acquired()) {
         m_instanceLock.reset();
         MessageBox(HWND{0}, u"This program has already started.", u"VEZIRUDUZ", MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
 
-    g_strAppDir = platform::findProgramFolder();
+    g_strAppDir = programFolder;
     WtApiStartup();
 
     // The database was made for the Jet provider; the ACE provider is the fallback where only it exists.

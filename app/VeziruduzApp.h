@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 class CMainFrame;
 class ScreenMonitors;
@@ -34,7 +35,12 @@ public:
     static constexpr const char* kInstanceName = "VezIrudUz";
     static constexpr const char* kAppId = "Veziruduz.AppID.NoVersion";
 
+    // Tests: the folder of the machine-wide single-instance lock, so that the copies a test starts meet no
+    // other copy of the machine; empty (the start's own) is the machine's lock folder.
+    static void SetMachineLockFolder(std::string folder) { s_machineLockFolder = std::move(folder); }
+
 private:
+    static inline std::string s_machineLockFolder;
     std::unique_ptr<platform::SingleInstanceLock> m_instanceLock;
     std::unique_ptr<ScreenMonitors> m_monitors; // outlives the frame, which measures through it
     std::unique_ptr<CMainFrame> m_mainWindow;

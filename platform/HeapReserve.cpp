@@ -18,6 +18,7 @@
 
 namespace platform {
 
+#ifndef BELVANTA_SANITIZED_ALLOCATOR
 namespace {
 
 // Blocks below the mapping threshold, so that they come from the heap and, freed, stay in it.
@@ -25,6 +26,7 @@ constexpr std::size_t kBlock = 16u << 20;
 constexpr int kMapAbove = 32 << 20;
 
 } // namespace
+#endif
 
 bool reserveHeap(std::size_t bytes) {
 #ifdef BELVANTA_SANITIZED_ALLOCATOR

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QThread>
 
 #include <atomic>
@@ -29,6 +30,17 @@ QWidget* boxParent(HWND owner) {
     if (own && own->isVisible() && (!operatorWindow || own->screen() == operatorWindow->screen()))
         return own;
     return operatorWindow;
+}
+
+// A box with no window to open over (before the operator's window is there) stands in the middle of the
+// operator's monitor, the primary one; left alone it would open on the monitor where the pointer is.
+void placeWithoutParent(QMessageBox& box) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (box.parentWidget() || !screen)
+        return;
+    box.adjustSize();
+    const QRect area = screen->availableGeometry();
+    box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
 }
 
 QString qs(std::u16string_view text) {
@@ -69,6 +81,7 @@ int showQtBox(HWND owner, std::u16string_view text, std::u16string_view caption,
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    placeWithoutParent(box);
     const ModalLoop loop(&box);
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -130,6 +143,7 @@ void ShowNoticeBox(HWND owner, std::u16string_view text, std::u16string_view cap
                                 QMessageBox::Ok, platform::boxParent(owner));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
+    platform::placeWithoutParent(*box);
     box->show();
 }
 

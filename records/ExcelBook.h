@@ -96,9 +96,7 @@ public:
     static constexpr int kMaxColumn = 255;
     static constexpr int kMaxRow = 65535;
 
-    ExcelSheet(int position, std::uint16_t defaultXf) : m_position(position), m_defaultXf(defaultXf) {
-        m_blank.SetXf(defaultXf);
-    }
+    ExcelSheet(int position, std::uint16_t defaultXf) : m_position(position) { m_blank.SetXf(defaultXf); }
 
     int position() const { return m_position; }
     // The extent of the sheet: one past the last row and column that hold a cell or that the loaded sheet
@@ -126,7 +124,6 @@ private:
     void ForgetChanges();
 
     int m_position;
-    std::uint16_t m_defaultXf;
     int m_rowCount = 0;
     int m_columns = 0;
     std::map<int, Row> m_cells; // by row

@@ -24,22 +24,26 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
 
-// Each test runs with its own program folder and its own runtime folder for the instance lock, so test
-// binaries running side by side never see each other's lock.
+// Each test runs with its own program folder, and its own folder for the runtime files and the machine-wide
+// instance lock, so test binaries running side by side never see each other's lock.
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("BELVANTA_HOME", home.path().c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.path().toUtf8().constData(), 1);
+        CVeziruduzApp::SetMachineLockFolder(machine());
     }
     void TearDown() override {
         unsetenv("BELVANTA_HOME");
         unsetenv("XDG_RUNTIME_DIR");
+        CVeziruduzApp::SetMachineLockFolder({});
     }
+    std::string machine() const { return runtime.path().toStdString(); }
     void makeDatabase() {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(home.file("Vevuvurer.edi").c_str(), &db), SQLITE_OK);
@@ -106,20 +110,57 @@ TEST_F(StartupTest, TerminationSignalClosesTheMainWindowWithoutAsking) {
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+// A second start is refused whatever its environment: on the same machine with another user's runtime
+// folder, none at all (su, ssh) or another home; on the same program folder from a machine of its own (one
+// that shares the folder). The first goes on holding both locks.
 TEST_F(StartupTest, SecondStartIsRefusedAndLeavesTheFirstAlone) {
     makeDatabase();
-    platform::SingleInstanceLock first(CVeziruduzApp::kInstanceName);
-    ASSERT_TRUE(first.acquired());
+    const TempHome otherHome;
+    const QTemporaryDir otherRuntime, otherMachine;
+    const struct {
+        const char* name;
+        std::string firstFolder, firstMachine;
+        std::vector<std::pair<const char*, std::string>> environment; // "" unsets the name
+    } cases[] = {
+        {"another runtime folder",
+         otherHome.path(),
+         machine(),
+         {{"XDG_RUNTIME_DIR", otherRuntime.path().toStdString()}}},
+        {"no runtime folder, another home",
+         otherHome.path(),
+         machine(),
+         {{"XDG_RUNTIME_DIR", ""},
+          {"HOME", otherHome.path()},
+          {"TMPDIR", otherRuntime.path().toStdString()}}},
+        {"the same program folder from another machine", home.path(), otherMachine.path().toStdString(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::SingleInstanceLock first(CVeziruduzApp::kInstanceName, c.firstFolder, c.firstMachine);
+        ASSERT_TRUE(first.acquired());
+        std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+        for (const auto& [name, value] : c.environment) {
+            const char* was = std::getenv(name);
+            saved.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+            value.empty() ? unsetenv(name) : setenv(name, value.c_str(), 1);
+        }
 
-    CVeziruduzApp second;
-    EXPECT_EQ(second.InitInstance(), FALSE);
-    const auto boxes = prompter.boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, u"This program has already started.");
-    EXPECT_EQ(boxes[0].caption, u"VEZIRUDUZ");
-    EXPECT_EQ(second.m_dbLocal.bOpen, 0);
-    EXPECT_EQ(second.mainWindow(), nullptr);
-    EXPECT_TRUE(first.acquired());
+        ScriptedPrompter told;
+        CVeziruduzApp second;
+        EXPECT_EQ(second.InitInstance(), FALSE);
+        const auto boxes = told.boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, u"This program has already started.");
+        EXPECT_EQ(boxes[0].caption, u"VEZIRUDUZ");
+        EXPECT_EQ(second.m_dbLocal.bOpen, 0);
+        EXPECT_EQ(second.mainWindow(), nullptr);
+        second.ExitInstance();
+        EXPECT_FALSE(platform::SingleInstanceLock("VezIrudUz", c.firstFolder, c.firstMachine).acquired())
+            << "the first lost its lock";
+
+        for (const auto& [name, was] : saved)
+            was ? setenv(name, was->c_str(), 1) : unsetenv(name);
+    }
 }
 
 // A database file in the older rollback-journal mode, with a match in it.

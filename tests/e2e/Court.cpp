@@ -102,6 +102,7 @@ void Court::Start(const std::string& runtime) {
     fake.SetVersion(0x03, 0x07); // a receiver this program supports
     setenv("BELVANTA_HOME", folder.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    CVeziruduzApp::SetMachineLockFolder(runtime);
     setenv("BELVANTA_RECEIVER", ReceiverPath().c_str(), 1);
     ASSERT_EQ(theApp.InitInstance(), TRUE) << ::testing::PrintToString(prompter.texts());
     m_started = true;
@@ -133,6 +134,7 @@ void Court::TearDown() {
     g_MatchInput = TTK_MatchInput(); // a court that read match-input files leaves none to the next
     unsetenv("BELVANTA_HOME");
     unsetenv("XDG_RUNTIME_DIR");
+    CVeziruduzApp::SetMachineLockFolder({});
     setenv("BELVANTA_RECEIVER", "/nonexistent/belvanta-test-receiver", 1);
 }
 

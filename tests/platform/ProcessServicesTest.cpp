@@ -26,6 +26,7 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -65,26 +66,50 @@ TEST(MessageBoxTest, PrompterAnswersAndRecordsEveryBox) {
     EXPECT_EQ(boxes[2].caption, u"Veziruduz");
 }
 
-TEST(SingleInstanceTest, SecondLockRefusedUntilFirstReleased) {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
-    auto first = std::make_unique<platform::SingleInstanceLock>("VezIrudUz", folder);
-    ASSERT_TRUE(first->acquired());
-    EXPECT_FALSE(platform::SingleInstanceLock("VezIrudUz", folder).acquired());
-    EXPECT_TRUE(platform::SingleInstanceLock("Other", folder).acquired());
-    first.reset();
-    EXPECT_TRUE(platform::SingleInstanceLock("VezIrudUz", folder).acquired());
+// The machine's lock folder and a program folder, each a folder of the test's own.
+struct LockFolders {
+    QTemporaryDir machineDir, folderDir;
+    std::string machine() const { return machineDir.path().toStdString(); }
+    std::string folder() const { return folderDir.path().toStdString() + "/"; }
+};
+
+// One copy a machine, whatever its program folder, and one a program folder, whatever machine lock folder
+// the copy sees: a second is refused while the first holds its locks, and takes them once it is gone.
+TEST(SingleInstanceTest, ASecondCopyOnTheMachineOrOnTheFolderIsRefusedUntilTheFirstEnds) {
+    LockFolders first, other;
+    const struct {
+        const char* name;
+        std::string folder, machine;
+    } cases[] = {
+        {"the same machine, another program folder", other.folder(), first.machine()},
+        {"the same program folder, another machine", first.folder(), other.machine()},
+        {"the same program folder without its trailing '/'", first.folderDir.path().toStdString(),
+         other.machine()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto holder =
+            std::make_unique<platform::SingleInstanceLock>("VezIrudUz", first.folder(), first.machine());
+        ASSERT_TRUE(holder->acquired());
+        EXPECT_FALSE(platform::SingleInstanceLock("VezIrudUz", c.folder, c.machine).acquired());
+        EXPECT_TRUE(platform::SingleInstanceLock("Other", c.folder, c.machine).acquired());
+        holder.reset();
+        EXPECT_TRUE(platform::SingleInstanceLock("VezIrudUz", c.folder, c.machine).acquired());
+    }
+    // Apart on both, two copies run.
+    platform::SingleInstanceLock one("VezIrudUz", first.folder(), first.machine());
+    EXPECT_TRUE(one.acquired());
+    EXPECT_TRUE(platform::SingleInstanceLock("VezIrudUz", other.folder(), other.machine()).acquired());
 }
 
 TEST(SingleInstanceTest, KilledHolderReleasesTheLock) {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
+    LockFolders dirs;
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        platform::SingleInstanceLock lock("VezIrudUz", folder);
+        platform::SingleInstanceLock lock("VezIrudUz", dirs.folder(), dirs.machine());
         const char byte = lock.acquired() ? 1 : 0;
         [[maybe_unused]] auto n = write(ready[1], &byte, 1);
         pause();
@@ -93,12 +118,53 @@ TEST(SingleInstanceTest, KilledHolderReleasesTheLock) {
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     ASSERT_EQ(byte, 1);
-    EXPECT_FALSE(platform::SingleInstanceLock("VezIrudUz", folder).acquired());
+    EXPECT_FALSE(platform::SingleInstanceLock("VezIrudUz", dirs.folder(), dirs.machine()).acquired());
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    EXPECT_TRUE(platform::SingleInstanceLock("VezIrudUz", folder).acquired());
+    EXPECT_TRUE(platform::SingleInstanceLock("VezIrudUz", dirs.folder(), dirs.machine()).acquired());
     close(ready[0]);
     close(ready[1]);
+}
+
+// Whether a copy run by another user (nobody) takes the locks; -1 when the child could not become it.
+int OtherUserTakes(const LockFolders& dirs) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        _exit(platform::SingleInstanceLock("VezIrudUz", dirs.folder(), dirs.machine()).acquired() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) < 2 ? WEXITSTATUS(status) : -1;
+}
+
+// The machine's lock is shared by its users: the file the first user made, whatever its umask, is one that
+// another user's copy opens, and finds locked while the first runs.
+TEST(SingleInstanceTest, AnotherUsersCopyIsRefusedWhileTheFirstRuns) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can run a copy as another user";
+    LockFolders dirs;
+    // Shared folders, as /run/lock and a court's folder that several users may start the program on.
+    for (const QString& path : {dirs.machineDir.path(), dirs.folderDir.path()})
+        ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 01777), 0);
+    const mode_t umaskWas = umask(077);
+    auto first = std::make_unique<platform::SingleInstanceLock>("VezIrudUz", dirs.folder(), dirs.machine());
+    umask(umaskWas);
+    ASSERT_TRUE(first->acquired());
+    EXPECT_EQ(OtherUserTakes(dirs), 0);
+    first.reset();
+    EXPECT_EQ(OtherUserTakes(dirs), 1);
+}
+
+// A lock file that can be neither opened nor made proves no other copy: the start goes on (and a program
+// folder that cannot be used is told by the database's open).
+TEST(SingleInstanceTest, ALockFileThatCannotBeMadeIsPassedOver) {
+    LockFolders dirs;
+    EXPECT_TRUE(
+        platform::SingleInstanceLock("VezIrudUz", dirs.folder() + "gone/", dirs.machine()).acquired());
+    EXPECT_TRUE(
+        platform::SingleInstanceLock("VezIrudUz", dirs.folder(), dirs.machine() + "/gone").acquired());
 }
 
 class ProgramFolderTest : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include "records/TournamentWriteStore.h"
 #include "records/TournamentWriter.h"
 #include "tests/platform/EventPump.h"
+#include "tests/support/ApartFromMachine.h"
 #include "tests/support/TestCourt.h"
 #include "tests/support/TournamentServer.h"
 
@@ -365,6 +366,10 @@ TEST_F(TournamentOutageTest, AServerFrozenInAWriteNeverHoldsTheCloseAndTheWriteI
 // on a server that then freezes: it ends all the same, the write kept on the disk, and a start right after
 // is not refused as a second instance.
 TEST_F(TournamentOutageTest, TheProgramEndsWhileAFrozenServerHoldsItsWriterAndStartsAgain) {
+    // Started apart from the machine's single-instance lock, so that another copy of the machine (another
+    // test run's, an operator's) neither refuses it nor is refused.
+    if (const std::string why = WhyNotApart(); !why.empty())
+        GTEST_SKIP() << "the program cannot be started apart from the machine's other copies: " << why;
     QTemporaryDir court;
     ASSERT_TRUE(court.isValid());
     const QString home = court.path() + QStringLiteral("/home/");
@@ -412,7 +417,7 @@ TEST_F(TournamentOutageTest, TheProgramEndsWhileAFrozenServerHoldsItsWriterAndSt
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(BELVANTA_PROGRAM), {});
+    StartApart(program, QStringLiteral(BELVANTA_PROGRAM));
     ASSERT_TRUE(program.waitForStarted(60'000));
     ASSERT_TRUE(pumpUntil(
         [&] {
@@ -438,7 +443,7 @@ TEST_F(TournamentOutageTest, TheProgramEndsWhileAFrozenServerHoldsItsWriterAndSt
     QProcess again;
     again.setProcessEnvironment(environment);
     again.setProcessChannelMode(QProcess::MergedChannels);
-    again.start(QStringLiteral(BELVANTA_PROGRAM), {});
+    StartApart(again, QStringLiteral(BELVANTA_PROGRAM));
     ASSERT_TRUE(again.waitForStarted(60'000));
     std::string output;
     const bool started = pumpUntil(
