@@ -544,7 +544,8 @@ void TableHoldsChungTrunk() {
 // A receiver that answered and then goes mute, whatever the program asks of it: a quiet match (the check
 // thread's status request), the operator's SET twice (the channel requests) or a pairing (the
 // registration, by name or by address). The operator is told once, by one box naming its port and the
-// receiver icon; a pairing under way ends without its time-out box. The first answer links it again and
+// receiver icon, and the receiver counts as lost (which stops a running round); a pairing under way ends
+// without its time-out box. The first answer links it again and
 // hits score. Beside each: the same requests to a receiver that answers, which tell nothing.
 TEST_F(ReceiverLinkTest, AReceiverThatGoesMuteIsToldOnceWhateverItLeavesUnansweredAndLinksAgainOnItsAnswer) {
     struct Case {
@@ -590,6 +591,7 @@ TEST_F(ReceiverLinkTest, AReceiverThatGoesMuteIsToldOnceWhateverItLeavesUnanswer
             "The receiver on " + fake.SlavePath() + " does not answer.\r\nPlease check the receiver.";
         EXPECT_EQ(boxes.texts(), c.mute ? std::vector<std::string>{told} : std::vector<std::string>{});
         EXPECT_EQ(ReceiverOpen(), c.mute ? 0 : 1) << "the receiver icon";
+        EXPECT_EQ(DeviceStatusLoad(*md) & kLostBit, c.mute ? kLostBit : 0) << "lost as an unplugged receiver";
         const bool pairing = !c.requests.empty() && c.requests.front().first != 37;
         if (c.mute && pairing) {
             EXPECT_EQ(progress.Count(WM_CLOSE), closes + 1) << "the pairing's progress closes";
@@ -603,6 +605,7 @@ TEST_F(ReceiverLinkTest, AReceiverThatGoesMuteIsToldOnceWhateverItLeavesUnanswer
             pumpUntil([&] { return ReceiverOpen() == 1; }, std::chrono::milliseconds(200));
         }
         EXPECT_EQ(ReceiverOpen(), 1);
+        EXPECT_EQ(DeviceStatusLoad(*md) & kLostBit, 0);
         if (!c.requests.empty() && c.requests.front().first == 37) {
             EXPECT_TRUE(pumpUntil([&] { return receiver->protocol.nState.load() == kReceiverReady; }));
         }
