@@ -16,9 +16,9 @@
 #include "records/MatchLog.h"
 #include "registration/RegDlg.h"
 #include "screens/OperatorLayout.h"
+#include "tests/support/RealBoxes.h"
 #include "tools/FakeJudge.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -262,23 +262,10 @@ TEST_F(MuteReceiver, AMuteWhileTheClockIsStoppedIsToldByABoxThatNeverHoldsTheOpe
     ASSERT_EQ(md->nGameState, 8);
     const int remain = md->nRemainTime;
 
-    platform::Prompter* const scripted = platform::setPrompter(nullptr);
-    // A box that held the operator's input would be a modal one: noted and closed, so the test goes on.
-    std::vector<std::string> modal;
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            modal.push_back(box->text().toStdString());
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    guard.start(1);
+    RealBoxes boxes;
     const auto shownBox = [] {
-        QMessageBox* shown = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                shown = box;
-        return shown;
+        const std::vector<QMessageBox*> shown = RealBoxes::Shown();
+        return shown.empty() ? nullptr : shown.back();
     };
     ASSERT_NO_FATAL_FAILURE(MuteUntilLost());
     EXPECT_EQ(md->nGameState, 8);
@@ -305,9 +292,7 @@ TEST_F(MuteReceiver, AMuteWhileTheClockIsStoppedIsToldByABoxThatNeverHoldsTheOpe
     box->button(QMessageBox::Ok)->click();
     Deliver();
     EXPECT_EQ(shownBox(), nullptr);
-    guard.stop();
-    platform::setPrompter(scripted);
-    EXPECT_EQ(modal, std::vector<std::string>{});
+    EXPECT_EQ(boxes.modal, std::vector<std::string>{});
 }
 
 // One step off: a mute shorter than the watch's bound costs the round nothing.
