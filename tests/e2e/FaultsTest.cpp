@@ -301,10 +301,11 @@ TEST_F(MuteReceiver, AMuteShorterThanTheWatchsBoundStopsNothing) {
     ASSERT_EQ(md->nGameState, 3);
     Advance(1000);
     const unsigned heard = view->m_pReceiver->protocol.nFramesHeard.load();
+    // The watch asks a quiet receiver how it is and again every two passes; mute for 3 s, it has answered
+    // the second asking at the latest, a pass before the watch's bound of five.
     fake.SetMute(true);
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     fake.SetMute(false);
-    // Quiet for three passes, the receiver is asked how it is: its answer is heard.
     ASSERT_TRUE(Until([&] { return view->m_pReceiver->protocol.nFramesHeard.load() > heard; }));
     Advance(1000);
     EXPECT_EQ(md->nGameState, 3);
