@@ -299,7 +299,9 @@ public:
     // A wired judge's port hung up (judge 1..3): treated as a lost wireless judge is
     // (devices/WiredJudges.cpp).
     void OnWiredJudgeLost(int judge);
-    // Each device check: a lost wired judge whose port answers again is opened and counts again.
+    // Each device check: a wired judge whose open port the receiver's path has come to name gives it up
+    // to the receiver (lost, told once naming both ports); a lost wired judge whose port answers again is
+    // opened and counts again.
     void ReopenReturnedWiredJudges();
     virtual void OnJudgeInput(int judge, const char* text, int* flagOut);
     virtual void OnJudgeInputType2(int judge, const char* text, int* flagOut); // nCompetitionType 2

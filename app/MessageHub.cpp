@@ -22,7 +22,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <charconv>
@@ -302,11 +301,12 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         ResetPublicEquipmentTest();
         break;
     case UM_LINK_READY:
-        // Linked on the court's saved channel with no Rule page open (at start-up, after a re-plug): the
-        // view takes the receiver's version as the page does. The box waits until the sender is released.
+        // Linked on the court's saved channel with no Rule page open (at start-up, after a re-plug in a
+        // match): the view takes the receiver's version as the page does. A notice, which neither keeps the
+        // sender waiting nor holds the operator's Start and Stop.
         if (!g_hRuleWnd.load() && !ReceiverVersionText().empty() &&
             !ApplyReceiverVersion(md, ReceiverVersionText()))
-            QTimer::singleShot(0, this, [] { AfxMessageBox(kOldReceiverText); });
+            ShowNoticeBox(0, kOldReceiverText, {}, 0);
         LinkReady(*this, md);
         break;
     case UM_RECEIVER_LOST:

@@ -45,6 +45,9 @@ public:
     const std::string& PortName() const { return m_strPort; }
     // The last open was refused because the port is the receiver's.
     bool RefusedAsReceiverPort() const { return m_port.RefusedAsReceiverPort(); }
+    // The receiver's port as the operator knows it when the receiver's path has come to name the tty this
+    // port holds; empty when it does not, or the port is closed.
+    std::string HeldAsReceiverPort() const { return m_port.HeldAsReceiverPort(); }
 
     int bOpened = 0; // opened by the registration dialog
     int bLost = 0;   // hung up under the program; opened again once its port answers again

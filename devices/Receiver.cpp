@@ -172,10 +172,12 @@ const char* RequestName(int command) {
 // start-up or after it answered for a while) is no link. The requests it owes an answer are every
 // request that gets one: version, channel, network, registration, and a status request the check thread
 // sends when a linked receiver has said nothing for a while, so a receiver that goes mute mid-match is
-// found too. Unanswered, the receiver is asked again every few passes; once it stays mute the receiver icon
-// shows it unlinked, a pairing under way is given up, and one box names its port, however many requests
-// follow unanswered. Its first answer links it again: the icon, and the channel of a handshake it left
-// half done.
+// found too. Unanswered, the receiver is asked again every few passes; once it stays mute it is as lost to
+// the match as an unplugged one: the receiver-lost bit is set, so the device check stops a running round
+// and shows the receiver's pop-up, the receiver icon shows it unlinked, a pairing under way is given up,
+// and one box names its port, however many requests follow unanswered. Its first answer links it again:
+// the lost bit and the icon (the round goes on at the operator's Start), and the channel of a handshake it
+// left half done.
 class AnswerWatch {
 public:
     explicit AnswerWatch(TTK_Receiver& receiver) : m_receiver(receiver) {}
@@ -225,6 +227,8 @@ private:
         const std::string port = platform::usbReceiverPath(CurrentHandle(m_receiver));
         DebugPrintf("receiver on %s does not answer its %s request", port.c_str(), RequestName(command));
         SetReceiverOpen(m_receiver.pMatch, 0);
+        if (m_receiver.pMatch)
+            DeviceStatusSet(*m_receiver.pMatch, kReceiverLostBit);
         GiveUpPairing();
         PostReceiverBox(&m_receiver,
                         "The receiver on " + port + " does not answer.\r\nPlease check the receiver.");
@@ -248,6 +252,8 @@ private:
     void AnswersAgain() {
         m_told = false;
         SetReceiverOpen(m_receiver.pMatch, 1);
+        if (m_receiver.pMatch)
+            DeviceStatusClear(*m_receiver.pMatch, kReceiverLostBit);
         DebugPrintf("receiver answers again");
         // A handshake that has not moved on since is taken up again: its request may have been lost.
         ReceiverProtocolState& st = m_receiver.protocol;
@@ -420,8 +426,10 @@ void PairingLoop(TTK_Receiver& receiver) {
 
 } // namespace
 
-// A hidden window of the receiver that shows, on the UI thread, the boxes its threads queue. m_lock guards
-// the queue and the box on screen.
+// A hidden window of the receiver that shows, on the UI thread, the boxes its threads queue. Each is a
+// notice: it never holds the operator's keys or the Stop button, so a running clock stays the operator's to
+// stop while it is on the screen. A box that waits or is on the screen is not queued again, so a failure
+// that repeats every 100 ms shows one box at a time.
 class ReceiverBoxWindow final : public MessageWindow {
 public:
     static constexpr UINT kShowText = WM_USER + 1;   // the next queued text box
@@ -430,10 +438,11 @@ public:
     void Queue(std::string text, std::string caption, UINT flags) {
         {
             Box box{std::move(text), std::move(caption), flags};
-            std::lock_guard guard(m_lock);
-            if (m_showing == box || std::ranges::find(m_boxes, box) != m_boxes.end())
+            std::lock_guard guard(m_boxes->lock);
+            if (std::ranges::find(m_boxes->shown, box) != m_boxes->shown.end() ||
+                std::ranges::find(m_boxes->waiting, box) != m_boxes->waiting.end())
                 return;
-            m_boxes.push_back(std::move(box));
+            m_boxes->waiting.push_back(std::move(box));
         }
         if (!PostMessage(GetSafeHwnd(), kShowText, 0, 0))
             DebugPrintf("receiver box not shown: messages are shut down");
@@ -448,16 +457,20 @@ public:
             return 0;
         Box box;
         {
-            std::lock_guard guard(m_lock);
-            if (m_boxes.empty())
+            std::lock_guard guard(m_boxes->lock);
+            if (m_boxes->waiting.empty())
                 return 0;
-            box = std::move(m_boxes.front());
-            m_boxes.pop_front();
-            m_showing = box;
+            box = std::move(m_boxes->waiting.front());
+            m_boxes->waiting.pop_front();
+            m_boxes->shown.push_back(box);
         }
-        MessageBox(g_hMainWnd, box.text, box.caption, box.flags);
-        std::lock_guard guard(m_lock);
-        m_showing = {};
+        // The box may outlive this window (closed with the view): it forgets itself in the shared lists.
+        ShowNoticeBox(g_hMainWnd, MultiByteToWide(box.text, CP_UTF8), MultiByteToWide(box.caption, CP_UTF8),
+                      box.flags & MB_ICONMASK, [boxes = m_boxes, box] {
+                          std::lock_guard guard(boxes->lock);
+                          if (const auto at = std::ranges::find(boxes->shown, box); at != boxes->shown.end())
+                              boxes->shown.erase(at);
+                      });
         return 0;
     }
 
@@ -468,9 +481,12 @@ private:
         UINT flags = MB_OK;
         bool operator==(const Box&) const = default;
     };
-    std::mutex m_lock;
-    std::deque<Box> m_boxes;
-    Box m_showing; // the box on screen now; empty text when none
+    struct Boxes {
+        std::mutex lock;
+        std::deque<Box> waiting;
+        std::vector<Box> shown; // on the screen now
+    };
+    std::shared_ptr<Boxes> m_boxes = std::make_shared<Boxes>();
 };
 
 TTK_Receiver::TTK_Receiver() = default;

@@ -4,13 +4,14 @@
 // that it is lost (gone, hung up, or another receiver in its place); after a loss it opens a receiver
 // plugged in again, reports the devices paired with the old one lost and asks its version, as the start
 // thread does; the version reply links it on the court's channel. It also watches that the receiver answers
-// what it is asked, asks a quiet linked receiver how it is, and tells a receiver that stays mute once (the
-// receiver icon and a box) until its next answer. Receive thread: reads what
+// what it is asked, asks a quiet linked receiver how it is, and takes a receiver that stays mute for lost,
+// as an unplugged one (the receiver-lost bit, which stops a running round), telling it once (the receiver
+// icon and a box naming its port) until its next answer. Receive thread: reads what
 // arrives and hands every complete frame to DispatchDeviceReport. Pairing-wait thread: polls a device being
 // paired every 1050 ms and gives up after 14 polls.
 //
 // Threads never show a message box: PostReceiverBox queues the box, and a small window of the receiver
-// shows it on the UI thread.
+// shows it on the UI thread as a notice box, which never holds the operator's keys or the Stop button.
 #pragma once
 
 #include "app/Network.h"
@@ -113,7 +114,7 @@ bool StartRegistrationWait(TTK_Receiver* receiver);
 // writer does not examine it).
 bool WriteReceiver(TTK_Receiver* receiver, const BYTE* bytes, int length);
 
-// Any thread: shows a message box (UTF-8 texts) on the UI thread, after the boxes queued before it. A box
-// that is already waiting or showing is not queued again, so a failure that repeats every 100 ms shows one
-// box at a time.
+// Any thread: shows a notice box (UTF-8 texts; the icon of flags) on the UI thread, after the boxes queued
+// before it. A box that is already waiting or showing is not queued again, so a failure that repeats every
+// 100 ms shows one box at a time.
 void PostReceiverBox(TTK_Receiver* receiver, std::string text, std::string caption = {}, UINT flags = MB_OK);

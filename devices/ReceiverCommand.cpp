@@ -5,6 +5,7 @@
 #include "app/ProgressDlg.h"
 #include "devices/Receiver.h"
 #include "devices/ReceiverFrame.h"
+#include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
 
@@ -255,7 +256,9 @@ void ShowReceiverNotice(int notice) {
     const int i = notice - static_cast<int>(ReceiverNotice::EquipmentError);
     if (i < 0 || i >= static_cast<int>(std::size(kBoxes)))
         return;
-    MessageBox(0, std::string_view(kBoxes[i].text), std::string_view(kBoxes[i].caption), kBoxes[i].flags);
+    // A notice: the operator's keys and the Stop button stay with the operator view while it is shown.
+    ShowNoticeBox(0, MultiByteToWide(kBoxes[i].text, CP_UTF8), MultiByteToWide(kBoxes[i].caption, CP_UTF8),
+                  kBoxes[i].flags & MB_ICONMASK);
 }
 
 bool ParseMac16(BYTE dest[8], const char* text) {

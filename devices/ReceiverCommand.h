@@ -45,7 +45,8 @@ enum class ReceiverNotice : int {
     CreateThreadError,  // "Create thread error"
 };
 
-// UI thread: shows the notice's box with its caption and icon; an unknown value shows nothing.
+// UI thread: shows the notice's box with its caption and icon, as a notice box that returns at once and
+// never holds the operator's keys; an unknown value shows nothing.
 void ShowReceiverNotice(int notice);
 
 // The handshake and pairing state of the receiver object. nState, bPairing, nTeamSlot and the counters

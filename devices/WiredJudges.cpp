@@ -29,6 +29,31 @@ void CMainWnd::NotifyWiredJudges(int side) {
     }
 }
 
+namespace {
+
+// Judge n (1..3) has no port any more, for `why`: closed and lost, as a lost wireless judge is; the device
+// check stops the round, shows the judge's pop-up and brings up the registration, and tries its port again
+// every second.
+void LoseWiredJudge(MatchData& md, int judge, std::string why) {
+    JudgeSerialPort& port = g_JudgeSerial[judge - 1];
+    port.Close();
+    port.bOpened = 0;
+    port.bLost = 1;
+    port.strProblem = std::move(why);
+    md.bJudgeWired[judge - 1] = 0;
+    DebugPrintf("wired judge %d lost: %s", judge, port.strProblem.c_str());
+    DeviceStatusSet(md, DeviceLostBit("judge" + std::to_string(judge)));
+}
+
+// A port that is the receiver's stays the receiver's, which the operator must set right.
+void TellReceiverPortConflict(const CMainWnd& view, const std::string& why) {
+    ShowNoticeBox(view.GetSafeHwnd(),
+                  QString::fromStdString(why + ".\r\nPlease set another port for the judge in JudgeDev.ini.")
+                      .toStdU16String());
+}
+
+} // namespace
+
 void CMainWnd::OnWiredJudgeLost(int judge) {
     MatchData* md = g_pMatchData;
     if (!md || judge < 1 || judge > kJudges)
@@ -36,13 +61,7 @@ void CMainWnd::OnWiredJudgeLost(int judge) {
     JudgeSerialPort& port = g_JudgeSerial[judge - 1];
     if (!port.bOpened)
         return; // closed meanwhile by the registration dialog
-    port.Close();
-    port.bOpened = 0;
-    port.bLost = 1;
-    port.strProblem = "Judge " + std::to_string(judge) + ": port " + port.PortName() + " hung up";
-    DebugPrintf("wired judge %d lost: port %s hung up", judge, port.PortName().c_str());
-    // The device check stops the round, shows the judge's pop-up and brings up the registration.
-    DeviceStatusSet(*md, DeviceLostBit("judge" + std::to_string(judge)));
+    LoseWiredJudge(*md, judge, "Judge " + std::to_string(judge) + ": port " + port.PortName() + " hung up");
 }
 
 void CMainWnd::ReopenReturnedWiredJudges() {
@@ -56,6 +75,18 @@ void CMainWnd::ReopenReturnedWiredJudges() {
     };
     for (int judge = 0; judge < kJudges; ++judge) {
         JudgeSerialPort& serial = g_JudgeSerial[judge];
+        // The receiver's port wins: a judge that opened a tty before the receiver's path came to name it (a
+        // link made again after both were unplugged) gives it up, so the receiver links on its next pass.
+        if (serial.bOpened && serial.IsOpen()) {
+            if (const std::string receiver = serial.HeldAsReceiverPort(); !receiver.empty()) {
+                const std::string why = "Judge " + std::to_string(judge + 1) + ": port " + serial.PortName() +
+                                        " is the receiver's port (" + receiver + ")";
+                LoseWiredJudge(*md, judge + 1, why);
+                showJudge(judge);
+                TellReceiverPortConflict(*this, why);
+            }
+            continue;
+        }
         if (!serial.bLost || !md->nJudgeUse[judge])
             continue;
         const std::string before = serial.strProblem;
@@ -73,9 +104,6 @@ void CMainWnd::ReopenReturnedWiredJudges() {
         // the receiver's, which the operator must set right: told once.
         showJudge(judge);
         if (serial.RefusedAsReceiverPort())
-            ShowNoticeBox(GetSafeHwnd(),
-                          QString::fromStdString(why + ".\r\nPlease set another port for the judge "
-                                                       "in JudgeDev.ini.")
-                              .toStdU16String());
+            TellReceiverPortConflict(*this, why);
     }
 }

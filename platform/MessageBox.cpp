@@ -47,26 +47,26 @@ QString qs(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QMessageBox::Icon IconOf(UINT flags) {
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
 int showQtBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT flags) {
     QMessageBox box(boxParent(owner));
     box.setWindowTitle(qs(caption));
     box.setText(qs(text));
-    switch (flags & MB_ICONMASK) {
-    case MB_ICONERROR:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MB_ICONQUESTION:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case MB_ICONWARNING:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MB_ICONINFORMATION:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        break;
-    }
+    box.setIcon(IconOf(flags));
     switch (flags & MB_TYPEMASK) {
     case MB_YESNO:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -127,23 +127,32 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
                       std::u16string_view(reinterpret_cast<const char16_t*>(c.utf16()), c.size()), flags);
 }
 
-void ShowNoticeBox(HWND owner, std::u16string_view text, std::u16string_view caption) {
+void ShowNoticeBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT icon,
+                   std::function<void()> closed) {
     if (caption.empty())
         caption = u"Veziruduz";
     OutputDebugString(u"[notice] " + std::u16string(caption) + u": " + std::u16string(text));
     if (platform::Prompter* prompter = platform::g_prompter.load()) {
-        prompter->notify(owner, text, caption);
+        prompter->notify(owner, text, caption, icon & MB_ICONMASK);
+        if (closed)
+            closed();
         return;
     }
     assert(QCoreApplication::instance() &&
            QThread::currentThread() == QCoreApplication::instance()->thread());
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        if (closed)
+            closed();
         return;
-    auto* box = new QMessageBox(QMessageBox::Warning, platform::qs(caption), platform::qs(text),
+    }
+    auto* box = new QMessageBox(platform::IconOf(icon), platform::qs(caption), platform::qs(text),
                                 QMessageBox::Ok, platform::boxParent(owner));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->setModal(false);
     platform::placeWithoutParent(*box);
+    if (closed)
+        QObject::connect(box, &QObject::destroyed, qApp, [closed = std::move(closed)] { closed(); });
     box->show();
 }
 

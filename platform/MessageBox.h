@@ -5,6 +5,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,9 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
     virtual int ask(HWND owner, std::u16string_view text, std::u16string_view caption, UINT flags) = 0;
-    // A box nobody waits for (ShowNoticeBox); a scripted prompter takes it as an OK box.
-    virtual void notify(HWND owner, std::u16string_view text, std::u16string_view caption) {
-        ask(owner, text, caption, MB_OK);
+    // A box nobody waits for (ShowNoticeBox); a scripted prompter takes it as an OK box, closed at once.
+    virtual void notify(HWND owner, std::u16string_view text, std::u16string_view caption, UINT icon) {
+        ask(owner, text, caption, MB_OK | icon);
     }
 };
 
@@ -35,7 +36,11 @@ int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption
 // Narrow texts are UTF-8.
 int MessageBox(HWND owner, std::string_view text, std::string_view caption = {}, UINT flags = MB_OK);
 // An OK box that returns at once: it stays on the screen until the operator closes it, while the program
-// goes on. An empty caption reads "Veziruduz".
-void ShowNoticeBox(HWND owner, std::u16string_view text, std::u16string_view caption = {});
+// goes on. It opens without taking the keyboard, so a key the operator meant for the window under it (Space
+// that stops the clock) is not taken for its OK. An empty caption reads "Veziruduz"; icon is one MB_ICON*
+// value (0 for none). `closed`, when given, runs on the UI thread once the box has closed (at once under a
+// prompter).
+void ShowNoticeBox(HWND owner, std::u16string_view text, std::u16string_view caption = {},
+                   UINT icon = MB_ICONWARNING, std::function<void()> closed = {});
 // The framework's box with the application's caption and no owner.
 int AfxMessageBox(std::u16string_view text, UINT flags = MB_OK);

@@ -172,6 +172,13 @@ bool SerialPort::Open(const std::string& path, const SerialSettings& settings) {
     return true;
 }
 
+std::string SerialPort::HeldAsReceiverPort() const {
+    struct stat held {};
+    if (m_fd < 0 || ::fstat(m_fd, &held) != 0 || !S_ISCHR(held.st_mode))
+        return {};
+    return receiverPortNamingTty(held.st_rdev);
+}
+
 void SerialPort::Close() {
     if (m_fd >= 0) {
         ::tcflush(m_fd, TCIOFLUSH);

@@ -37,6 +37,10 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& LastError() const { return m_error; }
     bool RefusedAsReceiverPort() const { return m_receiverPort; }
+    // The owner's thread: the receiver's port as the operator knows it ("BELVANTA_RECEIVER ...") when the
+    // receiver's path has come to name the tty this port holds (a link that now leads to it, a receiver the
+    // scan finds on it), which the receiver then cannot open; empty when it does not, or nothing is open.
+    std::string HeldAsReceiverPort() const;
 
     // Reads what is waiting, up to size bytes, after waiting up to timeoutMs (-1: no end) for the first:
     // the count, 0 after the time-out or a CancelRead, -1 when the port failed or hung up (unplugged).

@@ -17,6 +17,12 @@ void forgetReceiverTty(dev_t device);
 // does not hold it.
 std::string receiverTtyPath(dev_t device);
 
+// Any thread: the receiver's port as the operator knows it ("BELVANTA_RECEIVER /dev/serial/by-id/...", or
+// the tty the scan finds as the receiver) when the receiver's path names the character device now: the
+// BELVANTA_RECEIVER path leads to it (or, while that path is gone, led to it at the receiver's last open),
+// or the scan finds it as a receiver. Empty when it does not. Implemented by the receiver port.
+std::string receiverPortNamingTty(dev_t device);
+
 // Any thread: another process that has the character device open, as "process 1234 (minicom)"; empty when
 // none. This process is not counted, nor, for a pseudo-terminal, a process that also holds its master side:
 // that process plays the device (an emulator) rather than competing for it.

@@ -515,6 +515,27 @@ std::string receiverPortNamedBy(const std::string& path) {
     return {};
 }
 
+std::string receiverPortNamingTty(dev_t device) {
+    if (const char* named = std::getenv("BELVANTA_RECEIVER"); named && *named) {
+        struct stat now {};
+        if (::stat(named, &now) == 0) {
+            if (!S_ISCHR(now.st_mode) || now.st_rdev != device)
+                return {};
+        } else {
+            std::lock_guard guard(g_namedLock);
+            if (g_lastNamedOpen.named != named || g_lastNamedOpen.device != device)
+                return {};
+        }
+        return std::string("BELVANTA_RECEIVER ") + named;
+    }
+    for (const Receiver& receiver : ScanReceivers()) {
+        struct stat found {};
+        if (::stat(receiver.path.c_str(), &found) == 0 && S_ISCHR(found.st_mode) && found.st_rdev == device)
+            return receiver.path;
+    }
+    return {};
+}
+
 std::string usbReceiverPath(const USB_HANDLE& handle) {
     Use device(handle);
     return device ? device->path : std::string();

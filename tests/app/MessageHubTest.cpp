@@ -10,11 +10,13 @@
 #include "screens/ExtScrDlg.h"
 #include "screens/OperatorLayout.h"
 #include "tests/platform/EventPump.h"
+#include "tests/support/RealBoxes.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestCourt.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -343,6 +345,24 @@ TEST_F(MessageHubTest, LinkReadyWritesTheCourtReceiverForTheTournamentDatabaseWi
     EXPECT_EQ(view->calls, (Calls{"court receiver", "receiver 48 \"0\""}));
     md->bOvrConnected = 0;
     md->nOvrSupplier = 0;
+}
+
+// A receiver linked in a match without the Rule page (after a re-plug): one too old is warned about by a
+// notice on the screen, which holds neither the sender nor the operator's keys and Stop; a supported one
+// by nothing.
+TEST_F(MessageHubTest, AnOldReceiverLinkedWithoutTheRulePageIsWarnedByANoticeThatHoldsNothing) {
+    RealBoxes boxes;
+    for (const char16_t* version : {u"03.07", u"02.07"}) {
+        SetReceiverVersionText(version);
+        Send(UM_LINK_READY, 0);
+        pumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    }
+    const std::vector<QMessageBox*> shown = RealBoxes::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0]->text().startsWith("Warning!!"));
+    EXPECT_EQ(boxes.modal, std::vector<std::string>{});
+    shown[0]->close();
+    SetReceiverVersionText({});
 }
 
 TEST_F(MessageHubTest, ReadyEventGoesWhenALinkIsUpAtALaterReadyNotice) {

@@ -8,6 +8,7 @@
 #include "app/ProgressDlg.h"
 #include "devices/PacketDispatch.h"
 #include "devices/Receiver.h"
+#include "platform/SerialPort.h"
 #include "platform/UsbReceiverPort.h"
 #include "platform/WindowMessages.h"
 #include "tests/platform/EventPump.h"
@@ -173,6 +174,54 @@ TEST_F(UsbReceiverPortTest, OtherAdaptersAndTheJudgePortsAreNeverTheReceiver) {
     platform::setUsbReceiverExcludedPorts({});
     ASSERT_EQ(SI_GetNumDevices(&count), SI_SUCCESS);
     EXPECT_EQ(count, 2u);
+}
+
+// A serial port of another device (a wired judge's) that holds a tty the receiver's path has come to name
+// since it opened: the named path leading to it now (or, gone, having led to it at the receiver's last
+// open), or the scan finding it as a receiver, and not a port listed as a judge's. Beside each: another tty
+// named, a port of other ids, a listed judge's port.
+TEST_F(UsbReceiverPortTest, ASerialPortHoldingATtyTheReceiversPathNowNamesIsTold) {
+    Pty held;
+    Pty other;
+    QTemporaryDir dir;
+    const std::string link = dir.filePath("rcv").toStdString();
+    const struct Case {
+        const char* what;
+        std::string named;      // BELVANTA_RECEIVER; empty: the scan
+        std::string linkTarget; // where the link leads; empty: no link
+        std::string product;    // the scanned ttyUSB0's product id, on the held tty; empty: none
+        bool listedAsJudge;     // ttyUSB0 is a judge's port in JudgeDev.ini
+        bool told;
+    } cases[] = {
+        {"named, leads to it", link, held.path, "", false, true},
+        {"named, leads to another", link, other.path, "", false, false},
+        {"named, gone", link, "", "", false, false},
+        {"scanned", "", "", "ea61", false, true},
+        {"scanned, listed as a judge's", "", "", "ea61", true, false},
+        {"scanned, another adapter", "", "", "ea60", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeSysfs sysfs;
+        if (!c.product.empty())
+            sysfs.AddPort("ttyUSB0", "R-0", held.path, c.product);
+        platform::setUsbReceiverExcludedPorts(c.listedAsJudge
+                                                  ? std::vector<std::string>{sysfs.DevPath("ttyUSB0")}
+                                                  : std::vector<std::string>{});
+        if (!c.named.empty())
+            setenv("BELVANTA_RECEIVER", c.named.c_str(), 1);
+        platform::SerialPort port;
+        ASSERT_TRUE(port.Open(held.path, {})) << port.LastError();
+        if (!c.linkTarget.empty())
+            fs::create_symlink(c.linkTarget, link);
+        const std::string receiver = c.named.empty() ? sysfs.DevPath("ttyUSB0") : "BELVANTA_RECEIVER " + link;
+        EXPECT_EQ(port.HeldAsReceiverPort(), c.told ? receiver : std::string());
+        port.Close();
+        EXPECT_EQ(port.HeldAsReceiverPort(), "") << "nothing held";
+        fs::remove(link);
+        unsetenv("BELVANTA_RECEIVER");
+        platform::setUsbReceiverExcludedPorts({});
+    }
 }
 
 TEST_F(UsbReceiverPortTest, NamedReceiverTakesPrecedenceOverTheScan) {
@@ -544,7 +593,8 @@ void TableHoldsChungTrunk() {
 // A receiver that answered and then goes mute, whatever the program asks of it: a quiet match (the check
 // thread's status request), the operator's SET twice (the channel requests) or a pairing (the
 // registration, by name or by address). The operator is told once, by one box naming its port and the
-// receiver icon; a pairing under way ends without its time-out box. The first answer links it again and
+// receiver icon, and the receiver counts as lost (which stops a running round); a pairing under way ends
+// without its time-out box. The first answer links it again and
 // hits score. Beside each: the same requests to a receiver that answers, which tell nothing.
 TEST_F(ReceiverLinkTest, AReceiverThatGoesMuteIsToldOnceWhateverItLeavesUnansweredAndLinksAgainOnItsAnswer) {
     struct Case {
@@ -590,6 +640,7 @@ TEST_F(ReceiverLinkTest, AReceiverThatGoesMuteIsToldOnceWhateverItLeavesUnanswer
             "The receiver on " + fake.SlavePath() + " does not answer.\r\nPlease check the receiver.";
         EXPECT_EQ(boxes.texts(), c.mute ? std::vector<std::string>{told} : std::vector<std::string>{});
         EXPECT_EQ(ReceiverOpen(), c.mute ? 0 : 1) << "the receiver icon";
+        EXPECT_EQ(DeviceStatusLoad(*md) & kLostBit, c.mute ? kLostBit : 0) << "lost as an unplugged receiver";
         const bool pairing = !c.requests.empty() && c.requests.front().first != 37;
         if (c.mute && pairing) {
             EXPECT_EQ(progress.Count(WM_CLOSE), closes + 1) << "the pairing's progress closes";
@@ -603,6 +654,7 @@ TEST_F(ReceiverLinkTest, AReceiverThatGoesMuteIsToldOnceWhateverItLeavesUnanswer
             pumpUntil([&] { return ReceiverOpen() == 1; }, std::chrono::milliseconds(200));
         }
         EXPECT_EQ(ReceiverOpen(), 1);
+        EXPECT_EQ(DeviceStatusLoad(*md) & kLostBit, 0);
         if (!c.requests.empty() && c.requests.front().first == 37) {
             EXPECT_TRUE(pumpUntil([&] { return receiver->protocol.nState.load() == kReceiverReady; }));
         }

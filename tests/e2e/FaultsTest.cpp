@@ -15,11 +15,14 @@
 #include "records/ExcelBook.h"
 #include "records/MatchLog.h"
 #include "registration/RegDlg.h"
+#include "screens/OperatorLayout.h"
+#include "tests/support/RealBoxes.h"
 #include "tools/FakeJudge.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -33,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -58,6 +62,18 @@ protected:
             return;
         ASSERT_NO_FATAL_FAILURE(ReadyCourt(0));
     }
+
+    // The round started and running for 3 s, Chung's trunk kick scored.
+    void RoundUnderWay() {
+        Key(Qt::Key_Space);
+        ASSERT_EQ(md->nGameState, 3);
+        Advance(3000);
+        ASSERT_TRUE(fake.SendHit("HV", md->nLevelBody + 10, kSock));
+        Scores({2, 0});
+    }
+
+    // The path the program opens its receiver by.
+    const std::string& ReceiverLink() const { return m_link; }
 
     void UnplugReceiver() {
         fake.Unplug();
@@ -168,6 +184,161 @@ TEST_F(ReceiverFault, UnpluggedMidRoundStopsTheRoundAndTheMatchGoesOnOncePlugged
                                  }));
 }
 
+// ---- a receiver that goes mute ----
+//
+// The receiver stays plugged in and stops answering (hung up inside): its tty is there, nothing comes back.
+// The receiver's check thread keeps real time: after a few quiet seconds it asks the receiver how it is and
+// takes it for lost once five passes go by unanswered.
+
+class MuteReceiver : public FaultyCourt {
+protected:
+    std::string Told() const {
+        return "The receiver on " + ReceiverLink() + " does not answer.\r\nPlease check the receiver.";
+    }
+    bool ReceiverLost() const { return (DeviceStatusLoad(*md) & kReceiverLostBit) != 0; }
+    // The receiver mute until the program takes it for lost, then the device check's second.
+    void MuteUntilLost() {
+        fake.SetMute(true);
+        ASSERT_TRUE(Until([&] { return ReceiverLost(); }));
+        EXPECT_EQ(SharedLoad(md->bReceiverOpen), 0) << "the receiver icon";
+        Advance(1000);
+    }
+    // Answering again: linked at its first answer (a status request of the check thread).
+    void AnswerAgain() {
+        fake.SetMute(false);
+        ASSERT_TRUE(Until([&] { return !ReceiverLost() && SharedLoad(md->bReceiverOpen) == 1; }));
+        Advance(1000);
+    }
+    bool TimeOutShown() const { return view->GetDlgItem(OperatorIds::TimeoutPanel)->isVisible(); }
+    // The public scoreboard covered by the receiver's picture ("RECEIVER DEVICE NOT RESPONDING").
+    bool ReceiverPictureShown() const {
+        return view->m_pDevErrDlg && view->m_pDevErrDlg->isVisible() && view->m_pDevErrDlg->Picture() == 7;
+    }
+    static int Count(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(MuteReceiver, MuteMidRoundStopsTheRoundAsAnUnplugAndTheRoundGoesOnAtTheOperatorsStart) {
+    ASSERT_NO_FATAL_FAILURE(RoundUnderWay());
+
+    // No hit can reach the court: the round stops as it does for an unplugged receiver, with its notices,
+    // and one box names the receiver's port.
+    ASSERT_NO_FATAL_FAILURE(MuteUntilLost());
+    EXPECT_EQ(md->nGameState, 8) << "the round stops";
+    EXPECT_TRUE(TimeOutShown());
+    EXPECT_TRUE(ReceiverPictureShown());
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{Told()});
+    const int remain = md->nRemainTime;
+    Advance(3000);
+    EXPECT_EQ(md->nRemainTime, remain) << "the clock stays stopped";
+
+    // Its first answer links it again; the pop-up goes, the round waits for the operator's Start.
+    ASSERT_NO_FATAL_FAILURE(AnswerAgain());
+    EXPECT_EQ(view->m_pDevErrDlg, nullptr);
+    EXPECT_EQ(md->nGameState, 8);
+    EXPECT_EQ(md->nRemainTime, remain);
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3);
+    Advance(2000);
+    EXPECT_LT(md->nRemainTime, remain);
+    // Still paired: the devices score as before the mute.
+    ASSERT_TRUE(fake.SendHit("CH", md->nLevelHead + 10, kSock));
+    Scores({2, 3});
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{Told()}) << "told once";
+}
+
+// One step off: the clock already stopped. The notices show, nothing starts by itself, and the box (a real
+// one here) never holds the operator's keys or the Stop button: with it on the screen the operator starts
+// and stops the clock.
+TEST_F(MuteReceiver, AMuteWhileTheClockIsStoppedIsToldByABoxThatNeverHoldsTheOperatorsStartAndStop) {
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3);
+    Advance(2000);
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 8);
+    const int remain = md->nRemainTime;
+
+    RealBoxes boxes;
+    const auto shownBox = [] {
+        const std::vector<QMessageBox*> shown = RealBoxes::Shown();
+        return shown.empty() ? nullptr : shown.back();
+    };
+    ASSERT_NO_FATAL_FAILURE(MuteUntilLost());
+    EXPECT_EQ(md->nGameState, 8);
+    EXPECT_TRUE(ReceiverPictureShown());
+    QMessageBox* box = shownBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), Told());
+    ASSERT_NO_FATAL_FAILURE(AnswerAgain());
+    EXPECT_EQ(md->nGameState, 8) << "nothing starts by itself";
+    EXPECT_EQ(md->nRemainTime, remain);
+
+    ASSERT_EQ(shownBox(), box) << "the box stays until the operator closes it";
+    Key(Qt::Key_Space);
+    EXPECT_EQ(md->nGameState, 3) << "Space starts the clock under the box";
+    Advance(2000);
+    ASSERT_NO_FATAL_FAILURE(Click(view->GetDlgItem(OperatorIds::Stop)));
+    EXPECT_EQ(md->nGameState, 8) << "the Stop button stops it";
+    Key(Qt::Key_Space);
+    Advance(1000);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(md->nGameState, 8) << "Space stops it";
+    EXPECT_EQ(md->nRemainTime, remain - 3000) << "the clock ran only between the presses";
+    EXPECT_EQ(shownBox(), box);
+    box->button(QMessageBox::Ok)->click();
+    Deliver();
+    EXPECT_EQ(shownBox(), nullptr);
+    EXPECT_EQ(boxes.modal, std::vector<std::string>{});
+}
+
+// One step off: a mute shorter than the watch's bound costs the round nothing.
+TEST_F(MuteReceiver, AMuteShorterThanTheWatchsBoundStopsNothing) {
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3);
+    Advance(1000);
+    const unsigned heard = view->m_pReceiver->protocol.nFramesHeard.load();
+    // The watch asks a quiet receiver how it is and again every two passes; mute for 3 s, it has answered
+    // the second asking at the latest, a pass before the watch's bound of five.
+    fake.SetMute(true);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    fake.SetMute(false);
+    ASSERT_TRUE(Until([&] { return view->m_pReceiver->protocol.nFramesHeard.load() > heard; }));
+    Advance(1000);
+    EXPECT_EQ(md->nGameState, 3);
+    EXPECT_EQ(DeviceStatusLoad(*md), 0);
+    EXPECT_EQ(view->m_pDevErrDlg, nullptr);
+    EXPECT_EQ(SharedLoad(md->bReceiverOpen), 1);
+    ASSERT_TRUE(fake.SendHit("HV", md->nLevelBody + 10, kSock));
+    Scores({2, 0});
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{});
+}
+
+// One step off: mute, then unplugged. One stop, one box and one pop-up; plugged back, it links again.
+TEST_F(MuteReceiver, AMuteThenAnUnplugStopsTheRoundOnceAndTellsItOnce) {
+    Key(Qt::Key_Space);
+    ASSERT_EQ(md->nGameState, 3);
+    Advance(2000);
+    testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(MuteUntilLost());
+    EXPECT_EQ(md->nGameState, 8);
+    UnplugReceiver();
+    ASSERT_TRUE(Until([&] { return !view->m_pReceiver->IsOpen(); }));
+    Advance(2000);
+    const std::string debug = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(md->nGameState, 8);
+    EXPECT_TRUE(ReceiverPictureShown());
+    EXPECT_EQ(Count(debug, "device-error pop-up shown: Receiver disconnect error"), 1) << debug;
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{Told()});
+
+    ASSERT_NO_FATAL_FAILURE(PlugReceiverBack());
+    ASSERT_TRUE(Until([&] { return !ReceiverLost() && SharedLoad(md->bReceiverOpen) == 1; }));
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{Told()});
+}
+
 using JudgeFault = FaultyCourt;
 
 bool HasCommand(const std::vector<FakeReceiver::Bytes>& commands, BYTE command, BYTE first) {
@@ -178,11 +349,7 @@ bool HasCommand(const std::vector<FakeReceiver::Bytes>& commands, BYTE command, 
 
 TEST_F(JudgeFault, AWirelessJudgeLostMidRoundStopsItUntilItsDeviceIsPairedAgain) {
     const int trunk = md->nLevelBody;
-    Key(Qt::Key_Space);
-    ASSERT_EQ(md->nGameState, 3);
-    Advance(3000);
-    ASSERT_TRUE(fake.SendHit("HV", trunk + 10, kSock));
-    Scores({2, 0});
+    ASSERT_NO_FATAL_FAILURE(RoundUnderWay());
 
     // Judge 1's device is lost: the round stops, the public scoreboard shows judge 1's picture, the receiver
     // is told, and the registration dialog comes up in its wide layout to pair the device again.
@@ -253,11 +420,7 @@ TEST_F(JudgeFault, AWiredJudgeUnpluggedMidRoundIsLostAsAWirelessJudgeAndOpenedAg
     CloseRegistration();
 
     const int trunk = md->nLevelBody;
-    Key(Qt::Key_Space);
-    ASSERT_EQ(md->nGameState, 3);
-    Advance(3000);
-    ASSERT_TRUE(fake.SendHit("HV", trunk + 10, kSock));
-    Scores({2, 0});
+    ASSERT_NO_FATAL_FAILURE(RoundUnderWay());
     ASSERT_TRUE(wired.SendPress(2, 0));
     ASSERT_TRUE(fake.SendJudge("judge2", 2, 0));
     ASSERT_TRUE(
