@@ -1,7 +1,7 @@
-// Reading a whole file of the program's folder (a flag picture) so that nothing but a file is ever opened:
-// a named pipe, a folder or a device node under a file's name is refused without waiting for a writer or
-// touching the device. A file on a share that stops answering can still hold the calling thread in the
-// system's calls; a caller that must not wait reads on a worker it can leave behind.
+// Reading a whole file of the program's folder (a flag picture, a sound) so that nothing but a file is ever
+// opened: a named pipe, a folder or a device node under a file's name is refused without waiting for a
+// writer or touching the device. A file on a share that stops answering can still hold the calling thread
+// in the system's calls; a caller that must not wait reads on a worker it can leave behind.
 //
 // Thread: any.
 #pragma once
