@@ -65,7 +65,8 @@ struct LoaderState {
     std::mutex lock; // guards the rest
     std::condition_variable wake;
     std::deque<QString> asked;
-    bool busy = false; // a file is being read
+    std::deque<Loaded> done; // for the player to take
+    bool busy = false;       // a file is being read
     bool stopping = false;
     SoundPlayer* player = nullptr; // null once the player is gone
 };
@@ -76,6 +77,7 @@ struct LoaderState {
 // said once. The player is a child of the application object and goes with it, before the process's
 // statics; it waits for no file then: a loader still reading is left behind.
 class SoundPlayer final : public QObject {
+    Q_OBJECT
 public:
     explicit SoundPlayer(QObject* parent)
         : QObject(parent), m_loader(std::make_shared<LoaderState>()),
@@ -132,13 +134,21 @@ private:
             s.busy = false;
             if (s.stopping || !s.player)
                 return; // the player is gone: what was read is dropped
-            // Posted under the lock, so the player cannot go meanwhile; a post it does not live to take is
+            s.done.push_back(std::move(loaded));
+            // Woken under the lock, so the player cannot go meanwhile; a wake it does not live to take is
             // dropped with it.
-            SoundPlayer* player = s.player;
-            QMetaObject::invokeMethod(
-                player, [player, loaded = std::move(loaded)] { player->arrived(loaded); },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(s.player, "takeLoaded", Qt::QueuedConnection);
         }
+    }
+
+    Q_INVOKABLE void takeLoaded() {
+        std::deque<Loaded> done;
+        {
+            std::lock_guard lock(m_loader->lock);
+            done.swap(m_loader->done);
+        }
+        for (const Loaded& loaded : done)
+            arrived(loaded);
     }
 
     void arrived(const Loaded& loaded) {
@@ -301,3 +311,5 @@ void PlaySound(std::u16string_view absolutePath) {
     else
         sink.play(absolutePath);
 }
+
+#include "Sound.moc"
