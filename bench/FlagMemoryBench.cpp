@@ -6,11 +6,11 @@
 // benchmark starts itself again), once every flag shows and the animations have run for three seconds,
 // the median of three such processes:
 //   resident_MiB: the resident set (VmRSS) with `large_flags` of the two players' flags a four-frame
-//     2048 x 2048 GIF of about 6 MB (made here by code, each frame covering the whole picture) and the
-//     other with its shipped flag;
+//     2048 x 2048 GIF of about 6 MB (made here by code, each frame covering the whole picture), or with
+//     `still` a 2048 x 2048 PNG (made by Qt), and the other with its shipped flag;
 //   shipped_MiB: the baseline beside it, both flags the shipped ones (Debian's iso-flags-png-320x240
 //     pictures, as scripts/prepare-home puts them into a program folder);
-//   over_shipped_MiB: the difference. The large flags must cost at most 20 MiB over the shipped ones.
+//   over_shipped_MiB: the difference. Two large flags must cost at most 20 MiB over the shipped ones.
 // Memory is measured, not time, so the machine is left quiet. Left out: the frame window and the instance
 // lock, the receiver link (no receiver is found; the box that says so is answered at once), the winner
 // displays and the round result pop-ups (they show the same flags later, from the kept pictures), and
@@ -27,6 +27,7 @@
 #include "screens/OperatorLayout.h"
 #include "tests/support/FlagGif.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -60,8 +61,25 @@ std::vector<CAnimatedPicture*> Flags(CMainWnd& view) {
             view.m_pExtScrDlg->Flag(false), view.m_pExtScrDlg->Flag(true)};
 }
 
+// The bytes of a large flag: the animated GIF, or (`still`) a 2048 x 2048 PNG of four coloured quarters.
+QByteArray LargeFlag(bool still) {
+    if (!still)
+        return FullFramesGif(2048, 2048,
+                             {qRgb(200, 0, 0), qRgb(0, 150, 0), qRgb(0, 0, 200), qRgb(200, 200, 0)});
+    QImage picture(2048, 2048, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 0, 0));
+    for (int y = 1024; y < 2048; ++y)
+        for (int x = 0; x < 2048; ++x)
+            picture.setPixel(x, y, x < 1024 ? qRgb(0, 150, 0) : qRgb(0, 0, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
 // A child: the court with `largeFlags` large flags, its resident set printed as "resident_kib N".
-int ShowFlags(int largeFlags) {
+int ShowFlags(int largeFlags, bool still) {
     ProgramStart program;
     CMainWnd* view = nullptr;
     BenchCourt court(
@@ -81,8 +99,7 @@ int ShowFlags(int largeFlags) {
         return 1;
     }
     view->m_pExtScrDlg->ApplyResolution(); // the size the frame gives it
-    const QByteArray gif =
-        FullFramesGif(2048, 2048, {qRgb(200, 0, 0), qRgb(0, 150, 0), qRgb(0, 0, 200), qRgb(200, 200, 0)});
+    const QByteArray large = LargeFlag(still);
     for (int side = 0; side < 2; ++side) {
         const int row = NationRow(md, kNations[side]);
         if (row == 0) {
@@ -94,8 +111,9 @@ int ShowFlags(int largeFlags) {
         const QString shipped =
             QStringLiteral("%1%2.png").arg(kShippedFlags, QString::fromUtf16(kNations[side]).toLower());
         QFile out(flag);
-        const bool made = side < largeFlags ? out.open(QIODevice::WriteOnly) && out.write(gif) == gif.size()
-                                            : QFile::copy(shipped, flag);
+        const bool made = side < largeFlags
+                              ? out.open(QIODevice::WriteOnly) && out.write(large) == large.size()
+                              : QFile::copy(shipped, flag);
         if (!made) {
             std::fprintf(stderr, "the flag %s could not be made (iso-flags-png-320x240 installed?)\n",
                          qPrintable(flag));
@@ -129,12 +147,13 @@ int ShowFlags(int largeFlags) {
 
 // The median resident set, in MiB, of kProcesses children with `largeFlags` large flags; negative, with
 // the reason in `why`, when one failed.
-double ResidentMiB(int largeFlags, std::string& why) {
+double ResidentMiB(int largeFlags, bool still, std::string& why) {
     std::vector<double> figures;
     for (int run = 0; run < kProcesses; ++run) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kCaseVariable), QString::number(largeFlags));
+        env.insert(QString::fromLatin1(kCaseVariable),
+                   QString::number(largeFlags) + (still ? QStringLiteral(" still") : QString()));
         env.insert(QStringLiteral("BELVANTA_RECEIVER"), QStringLiteral("/nonexistent/receiver"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
@@ -156,11 +175,12 @@ double ResidentMiB(int largeFlags, std::string& why) {
 
 void BM_FlagMemory(benchmark::State& state) {
     const int largeFlags = static_cast<int>(state.range(0));
+    const bool still = state.range(1) != 0;
     double resident = 0, shipped = 0;
     for (auto _ : state) {
         std::string why;
-        resident = ResidentMiB(largeFlags, why);
-        shipped = resident < 0 ? -1 : ResidentMiB(0, why);
+        resident = ResidentMiB(largeFlags, still, why);
+        shipped = resident < 0 ? -1 : ResidentMiB(0, false, why);
         if (resident < 0 || shipped < 0) {
             state.SkipWithError(why.c_str());
             return;
@@ -171,9 +191,10 @@ void BM_FlagMemory(benchmark::State& state) {
     state.counters["over_shipped_MiB"] = resident - shipped;
 }
 BENCHMARK(BM_FlagMemory)
-    ->ArgName("large_flags")
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"large_flags", "still"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({2, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -181,8 +202,9 @@ BENCHMARK(BM_FlagMemory)
 } // namespace
 
 int main(int argc, char** argv) {
-    const QByteArray largeFlags = qgetenv(kCaseVariable);
-    if (!largeFlags.isEmpty())
-        return RunOnTwoMonitors(argc, argv, [&] { return ShowFlags(largeFlags.toInt()); });
+    const QList<QByteArray> flags = qgetenv(kCaseVariable).split(' ');
+    if (!flags.front().isEmpty())
+        return RunOnTwoMonitors(argc, argv,
+                                [&] { return ShowFlags(flags.front().toInt(), flags.size() > 1); });
     return RunBenchmarksOnTwoMonitors(argc, argv);
 }

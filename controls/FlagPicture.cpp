@@ -1,5 +1,6 @@
 #include "controls/FlagPicture.h"
 
+#include "platform/PagedImage.h"
 #include "platform/RegularFile.h"
 
 #include <QBuffer>
@@ -29,8 +30,10 @@ QImage DecodeOne(const QByteArray& data, const char* format) {
     const QSize declared = reader.size();
     if (declared.isValid() && !Fits(declared))
         return {};
-    QImage image = reader.read();
-    if (image.isNull() || !Fits(image.size()))
+    // Into pages of their own where the decoder tells its format first: the picture at the file's size goes
+    // back to the system once it is scaled to its place, and the reader's heap keeps nothing of it.
+    QImage image = declared.isValid() ? platform::PagedImage(declared, reader.imageFormat()) : QImage();
+    if (!reader.read(&image) || image.isNull() || !Fits(image.size()))
         return {};
     return image;
 }
