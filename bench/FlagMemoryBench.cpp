@@ -1,10 +1,10 @@
-// The program's resident memory with large animated flags. A court started as the program starts it (the
+// The program's resident memory with large flags. A court started as the program starts it (the
 // shipped settings, the operator screen and the public scoreboard on a second monitor at 1920 x 1080, the
 // program's heap reserve), a match whose players come from two nations of the shipped table, and their
 // flags shown on both screens: the operator screen's two flags and the board's two, each read and decoded
 // by its control's reader for the size it is shown at. Each figure is taken in a process of its own (the
-// benchmark starts itself again), once every flag shows and the animations have run for three seconds,
-// the median of three such processes:
+// benchmark starts itself again, so nothing one figure left stays in the next), once every flag shows and
+// the animations have run for three seconds, the median of three such processes:
 //   resident_MiB: the resident set (VmRSS) with `large_flags` of the two players' flags a four-frame
 //     2048 x 2048 GIF of about 6 MB (made here by code, each frame covering the whole picture), or with
 //     `still` a 2048 x 2048 PNG (made by Qt), and the other with its shipped flag;
@@ -41,7 +41,8 @@
 
 namespace {
 
-constexpr char kCaseVariable[] = "BELVANTA_FLAG_MEMORY_CASE"; // a child's number of large flags
+// A child's number of large flags, and " still" for the PNG.
+constexpr char kCaseVariable[] = "BELVANTA_FLAG_MEMORY_CASE";
 constexpr char kShippedFlags[] = "/usr/share/iso-flags-png-320x240/";
 constexpr int kProcesses = 3;
 

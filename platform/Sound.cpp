@@ -38,7 +38,7 @@ struct Loaded {
 };
 
 Loaded Load(const QString& path) {
-    QByteArray bytes;
+    FileBytes bytes; // in pages of their own: the loader's heap keeps nothing of a long sound's file
     switch (ReadRegularFile(path, kMaxSoundBytes, bytes)) {
     case FileRead::Ok:
         break;
@@ -51,7 +51,8 @@ Loaded Load(const QString& path) {
     case FileRead::Failed:
         return {path, nullptr, "could not be read"};
     }
-    std::optional<WaveSound> sound = ParseWave(bytes);
+    std::optional<WaveSound> sound =
+        ParseWave(bytes.view()); // the samples are copied out of the file's pages
     if (!sound)
         return {path, nullptr, "is not a wave file the program can play"};
     return {path, std::make_shared<const WaveSound>(std::move(*sound)), nullptr};

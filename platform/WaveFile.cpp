@@ -79,7 +79,8 @@ std::optional<WaveSound> ParseWave(const QByteArray& bytes) {
     const qint64 frames = dataSize / frameBytes;
     if (frames == 0)
         return std::nullopt;
-    sound.pcm = bytes.mid(static_cast<qsizetype>(dataAt), static_cast<qsizetype>(frames * frameBytes));
+    // A copy of its own, whatever holds the file's bytes.
+    sound.pcm = QByteArray(bytes.constData() + dataAt, static_cast<qsizetype>(frames * frameBytes));
     if (bits == 24)
         sound.pcm = Widened(sound.pcm);
     return sound;

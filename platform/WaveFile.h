@@ -16,7 +16,7 @@ struct WaveSound {
     Sample sample = Sample::Int16;
     int channels = 0;
     int sampleRate = 0;
-    QByteArray pcm; // whole frames, channels interleaved, little-endian
+    QByteArray pcm; // whole frames, channels interleaved, little-endian; a copy, never the file's own bytes
 };
 
 std::optional<WaveSound> ParseWave(const QByteArray& bytes);
