@@ -213,11 +213,19 @@ void ReportPercentiles(benchmark::State& state, const std::vector<double>& micro
     state.counters[prefix + "max_us"] = Percentile(micros, 1.0);
 }
 
-int RunBenchmarks(int argc, char** argv) {
+namespace {
+
+// The heap reserved as the program's start reserves it and a QApplication (offscreen unless a platform is
+// chosen), then `body`.
+int WithApplication(int argc, char** argv, const std::function<int(int&, char**)>& body) {
     platform::reserveHeap(platform::kProgramHeapReserve); // as the program's start does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    return body(argc, argv);
+}
+
+int Benchmarks(int& argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -226,7 +234,8 @@ int RunBenchmarks(int argc, char** argv) {
     return 0;
 }
 
-int RunBenchmarksOnTwoMonitors(int argc, char** argv) {
+// `run` on the offscreen platform's two monitors, unless another platform is chosen.
+int OnTwoMonitors(int argc, char** argv, const std::function<int(int, char**)>& run) {
     static constexpr char kScreens[] = R"({ "screens": [
   { "name": "operator", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96 },
   { "name": "public", "x": 1366, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96 }
@@ -239,7 +248,23 @@ int RunBenchmarksOnTwoMonitors(int argc, char** argv) {
         screens.close();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toUtf8());
     }
-    return RunBenchmarks(argc, argv);
+    return run(argc, argv);
+}
+
+} // namespace
+
+int RunBenchmarks(int argc, char** argv) {
+    return WithApplication(argc, argv, Benchmarks);
+}
+
+int RunBenchmarksOnTwoMonitors(int argc, char** argv) {
+    return OnTwoMonitors(argc, argv, RunBenchmarks);
+}
+
+int RunOnTwoMonitors(int argc, char** argv, const std::function<int()>& body) {
+    return OnTwoMonitors(argc, argv, [&](int c, char** v) {
+        return WithApplication(c, v, [&](int&, char**) { return body(); });
+    });
 }
 
 bool LinkedOnTwoMonitors(benchmark::State& state, CMainWnd& view, const std::function<bool()>& versionAsked) {

@@ -135,3 +135,6 @@ int RunBenchmarks(int argc, char** argv);
 // The same on the offscreen platform's two monitors, the operator's and, to its right, the public
 // scoreboard's (unless another platform is chosen).
 int RunBenchmarksOnTwoMonitors(int argc, char** argv);
+// The main of a process a benchmark starts of itself, to take a figure in a process of its own: the same
+// start as RunBenchmarksOnTwoMonitors, then `body`, whose result is the exit status.
+int RunOnTwoMonitors(int argc, char** argv, const std::function<int()>& body);

@@ -1,5 +1,6 @@
 #include "controls/FlagPicture.h"
 
+#include "platform/PagedImage.h"
 #include "platform/RegularFile.h"
 
 #include <QBuffer>
@@ -29,20 +30,12 @@ QImage DecodeOne(const QByteArray& data, const char* format) {
     const QSize declared = reader.size();
     if (declared.isValid() && !Fits(declared))
         return {};
-    QImage image = reader.read();
-    if (image.isNull() || !Fits(image.size()))
+    // Into pages of their own where the decoder tells its format first: the picture at the file's size goes
+    // back to the system once it is scaled to its place, and the reader's heap keeps nothing of it.
+    QImage image = declared.isValid() ? platform::PagedImage(declared, reader.imageFormat()) : QImage();
+    if (!reader.read(&image) || image.isNull() || !Fits(image.size()))
         return {};
     return image;
-}
-
-// The frame's pixels within `own` (its rectangle clipped to the screen), from what the decoder gave: the
-// whole logical screen, or the frame alone.
-QImage FramePixels(const QImage& decoded, const GifBlocks::Frame& frame, const QRect& own, QSize screen) {
-    if (decoded.size() == screen)
-        return decoded.copy(own);
-    if (decoded.size() == QSize(frame.width, frame.height))
-        return decoded.copy(own.translated(-frame.left, -frame.top));
-    return decoded.copy(QRect(QPoint(), own.size()));
 }
 
 // Pixels kept for a place of `place`: no more than the place has in either direction.
@@ -98,18 +91,21 @@ std::optional<Picture> DecodeGif(const QByteArray& data, QSize display) {
     if (qint64(kept.size()) > kMaxDecodedPixels / area)
         return std::nullopt;
     for (const Kept& k : kept) {
-        const QImage decoded = DecodeOne(GifBlocks::SingleImage(data, k.block), "GIF");
-        if (decoded.isNull())
-            continue; // a frame that does not decode is left out
-        // Only what the frame's place on the display can show is kept; the whole decode goes now.
+        // Decoded straight into what the frame's place on the display can show: no picture of the frame's
+        // own size is made.
         const QRect at = ToDisplay(k.own, screenSize, picture.size);
+        const QRect crop = k.own.translated(-k.block.left, -k.block.top);
+        const QImage pixels = GifBlocks::DecodeImage(
+            data, k.block, crop,
+            QSize(std::min(crop.width(), at.width()), std::min(crop.height(), at.height())));
+        if (pixels.isNull())
+            continue; // a frame that does not decode is left out
         GifBlocks::Frame placed = k.block;
         placed.left = at.x();
         placed.top = at.y();
         placed.width = at.width();
         placed.height = at.height();
-        picture.frames.push_back({placed, Within(FramePixels(decoded, k.block, k.own, screenSize), at.size())
-                                              .convertToFormat(QImage::Format_ARGB32)});
+        picture.frames.push_back({placed, pixels});
     }
     if (picture.frames.empty())
         return std::nullopt;
@@ -186,7 +182,8 @@ std::shared_ptr<const Picture> ReadAndKeep(const QString& path, QSize display) {
     }
     if (std::shared_ptr<const Picture> kept = Find(path, display, &*now))
         return kept;
-    QByteArray bytes;
+    // In pages of their own: the reader's heap keeps nothing of a large file once it is decoded.
+    platform::FileBytes bytes;
     platform::FileStamp stamp;
     if (platform::ReadRegularFile(path, kMaxFileBytes, bytes, &stamp) != platform::FileRead::Ok) {
         Forget(path);
@@ -197,8 +194,7 @@ std::shared_ptr<const Picture> ReadAndKeep(const QString& path, QSize display) {
     // Another reader may have decoded the same file for the same size while this one waited.
     if (std::shared_ptr<const Picture> kept = Find(path, display, &stamp))
         return kept;
-    std::optional<Picture> read = Decode(bytes, display);
-    bytes.clear();
+    std::optional<Picture> read = Decode(bytes.view(), display);
     if (!read) {
         Forget(path);
         return nullptr;

@@ -1,5 +1,6 @@
 #include "controls/FlagPictureReader.h"
 
+#include "platform/ReaderThreadEnd.h"
 #include "platform/WindowMessages.h"
 
 #include <condition_variable>
@@ -25,17 +26,7 @@ CFlagPictureReader::CFlagPictureReader(HWND owner, UINT message)
     : m_shared(std::make_shared<Shared>(owner, message)), m_thread([shared = m_shared] { Run(shared); }) {}
 
 CFlagPictureReader::~CFlagPictureReader() {
-    bool busy = false;
-    {
-        std::lock_guard lock(m_shared->lock);
-        m_shared->stopping = true;
-        busy = m_shared->busy;
-    }
-    m_shared->wake.notify_all();
-    if (busy)
-        m_thread.detach(); // it keeps the shared state and ends once its file lets it go
-    else
-        m_thread.join(); // it only has to wake up
+    platform::EndReaderThread(m_thread, *m_shared);
 }
 
 void CFlagPictureReader::Request(const QString& path, QSize display, int number) {

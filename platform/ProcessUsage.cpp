@@ -39,13 +39,14 @@ long threadMinorFaults() {
     return ::getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_minflt : 0;
 }
 
-std::size_t peakResidentBytes() {
-    // VmHWM is the high-water mark of the resident set itself; getrusage's maxrss also keeps the peaks of
-    // threads that have ended and so ignores a reset.
+namespace {
+
+// A figure of /proc/self/status given in kB, in bytes; 0 when it is not there.
+std::size_t StatusBytes(const std::string& wanted) {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmHWM:") {
+        if (key == wanted) {
             std::size_t kib = 0;
             status >> kib;
             return kib * 1024;
@@ -53,6 +54,18 @@ std::size_t peakResidentBytes() {
         status.ignore(4096, '\n');
     }
     return 0;
+}
+
+} // namespace
+
+std::size_t peakResidentBytes() {
+    // VmHWM is the high-water mark of the resident set itself; getrusage's maxrss also keeps the peaks of
+    // threads that have ended and so ignores a reset.
+    return StatusBytes("VmHWM:");
+}
+
+std::size_t residentBytes() {
+    return StatusBytes("VmRSS:");
 }
 
 bool resetPeakResident() {

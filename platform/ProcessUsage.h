@@ -22,5 +22,7 @@ long threadMinorFaults();
 std::size_t peakResidentBytes();
 // Makes the present resident set the peak from now on; false when the system refuses. Any thread.
 bool resetPeakResident();
+// The present resident set, in bytes; 0 when the system does not tell. Any thread.
+std::size_t residentBytes();
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,9 +56,10 @@ std::optional<FileStamp> RegularFileStamp(const QString& path) {
 
 namespace {
 
-// The whole file, or with `cut` its first maxBytes.
-FileRead Read(const QString& path, qint64 maxBytes, bool cut, QByteArray& bytes, FileStamp* stamp) {
-    bytes.clear();
+// The whole file, or with `cut` its first maxBytes, into a buffer that `resize` sizes (and may move) and
+// that holds the bytes read so far.
+template <class Resize>
+FileRead ReadInto(const QString& path, qint64 maxBytes, bool cut, Resize&& resize, FileStamp* stamp) {
     WaitWhileStalled(path);
     const QByteArray name = path.toUtf8();
     // Asked first, so a pipe or a device is never opened at all.
@@ -73,6 +75,7 @@ FileRead Read(const QString& path, qint64 maxBytes, bool cut, QByteArray& bytes,
     if (fd < 0)
         return Refusal(errno);
     FileRead result = FileRead::Ok;
+    qint64 done = 0;
     if (::fstat(fd, &st) != 0) {
         result = FileRead::Failed;
     } else if (!S_ISREG(st.st_mode)) {
@@ -82,20 +85,21 @@ FileRead Read(const QString& path, qint64 maxBytes, bool cut, QByteArray& bytes,
     } else {
         if (stamp)
             *stamp = StampOf(st);
-        bytes.resize(static_cast<qsizetype>(std::min<qint64>(st.st_size, maxBytes)));
-        qint64 done = 0;
+        qint64 size = std::min<qint64>(st.st_size, maxBytes);
+        char* buffer = resize(size);
         // A file that grows meanwhile is read to its end, within the bound.
         for (;;) {
-            if (done == bytes.size()) {
+            if (done == size) {
                 if (cut && done == maxBytes)
                     break;
                 if (done > maxBytes) {
                     result = FileRead::TooLarge;
                     break;
                 }
-                bytes.resize(static_cast<qsizetype>(std::min(done + 4096, cut ? maxBytes : maxBytes + 1)));
+                size = std::min(done + 4096, cut ? maxBytes : maxBytes + 1);
+                buffer = resize(size);
             }
-            const ssize_t n = ::read(fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done));
+            const ssize_t n = ::read(fd, buffer + done, static_cast<std::size_t>(size - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
@@ -106,12 +110,21 @@ FileRead Read(const QString& path, qint64 maxBytes, bool cut, QByteArray& bytes,
                 break;
             done += n;
         }
-        bytes.resize(static_cast<qsizetype>(done));
     }
     ::close(fd);
-    if (result != FileRead::Ok)
-        bytes.clear();
+    resize(result == FileRead::Ok ? done : 0);
     return result;
+}
+
+FileRead Read(const QString& path, qint64 maxBytes, bool cut, QByteArray& bytes, FileStamp* stamp) {
+    bytes.clear();
+    return ReadInto(
+        path, maxBytes, cut,
+        [&bytes](qint64 size) {
+            bytes.resize(static_cast<qsizetype>(size));
+            return bytes.data();
+        },
+        stamp);
 }
 
 } // namespace
@@ -122,6 +135,44 @@ FileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes
 
 FileRead ReadRegularFileStart(const QString& path, qint64 maxBytes, QByteArray& bytes) {
     return Read(path, maxBytes, true, bytes, nullptr);
+}
+
+FileBytes::~FileBytes() {
+    release();
+}
+
+void FileBytes::release() {
+    if (m_pages)
+        ::munmap(m_pages, m_mapped);
+    m_pages = nullptr;
+    m_mapped = 0;
+    m_size = 0;
+}
+
+QByteArray FileBytes::view() const {
+    return QByteArray::fromRawData(m_pages, m_size);
+}
+
+FileRead ReadRegularFile(const QString& path, qint64 maxBytes, FileBytes& bytes, FileStamp* stamp) {
+    bytes.release();
+    // Room for the bound and one byte more (a file grown past it) is only reserved: a page is taken when
+    // it is read into.
+    const std::size_t room = static_cast<std::size_t>(std::max<qint64>(maxBytes, 0)) + 1;
+    void* pages = ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        return FileRead::Failed;
+    bytes.m_pages = static_cast<char*>(pages);
+    bytes.m_mapped = room;
+    const FileRead result = ReadInto(
+        path, maxBytes, false,
+        [&bytes](qint64 size) {
+            bytes.m_size = static_cast<qsizetype>(size);
+            return bytes.m_pages;
+        },
+        stamp);
+    if (result != FileRead::Ok)
+        bytes.release();
+    return result;
 }
 
 FileStall::FileStall(const QString& folder) {

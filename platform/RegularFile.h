@@ -1,7 +1,7 @@
-// Reading a whole file of the program's folder (a flag picture) so that nothing but a file is ever opened:
-// a named pipe, a folder or a device node under a file's name is refused without waiting for a writer or
-// touching the device. A file on a share that stops answering can still hold the calling thread in the
-// system's calls; a caller that must not wait reads on a worker it can leave behind.
+// Reading a whole file of the program's folder (a flag picture, a sound) so that nothing but a file is ever
+// opened: a named pipe, a folder or a device node under a file's name is refused without waiting for a
+// writer or touching the device. A file on a share that stops answering can still hold the calling thread
+// in the system's calls; a caller that must not wait reads on a worker it can leave behind.
 //
 // Thread: any.
 #pragma once
@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 namespace platform {
@@ -30,6 +31,28 @@ std::optional<FileStamp> RegularFileStamp(const QString& path);
 FileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, FileStamp* stamp = nullptr);
 // The first `maxBytes` of a regular file (all of a shorter one); a longer file is not refused.
 FileRead ReadRegularFileStart(const QString& path, qint64 maxBytes, QByteArray& bytes);
+
+// A file's bytes in pages of their own, handed back to the system when it goes rather than kept by the
+// allocator for later allocations: a large file read once on a worker (a flag picture) leaves no memory
+// behind in that thread's heap.
+class FileBytes {
+public:
+    FileBytes() = default;
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    // The bytes, without a copy: valid while this lives and reads nothing else.
+    QByteArray view() const;
+
+private:
+    friend FileRead ReadRegularFile(const QString&, qint64, FileBytes&, FileStamp*);
+    void release();
+    char* m_pages = nullptr;
+    std::size_t m_mapped = 0;
+    qsizetype m_size = 0;
+};
+// ReadRegularFile into pages of their own.
+FileRead ReadRegularFile(const QString& path, qint64 maxBytes, FileBytes& bytes, FileStamp* stamp = nullptr);
 
 // Test stand-in: while one lives, every look at a path under `folder` (a stamp or a read) waits, as on a
 // share that stopped answering, until release() or its end.

@@ -1,5 +1,8 @@
 // Sounds: asynchronous playback of a wave file on one channel; a new sound cuts the one playing.
-// A machine without audio plays nothing and goes on. UI thread only.
+// The player reads each file itself, on a loader thread of its own, and only a regular file (a pipe, a
+// folder or a device under the name is refused without being opened); a file that cannot be played stays
+// silent and is said once in the debug output. A machine without audio plays nothing and goes on. The
+// close never waits for a sound's file. UI thread only.
 #pragma once
 
 #include <string_view>

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -193,6 +194,87 @@ TEST(FlagPictureBounds, AControlShowsNothingOfARefusedFileAndOnlyTheFramesThatFi
     EXPECT_FALSE(picture.Draw());
     EXPECT_EQ(picture.Surface().pixelColor(35, 35), QColor(Qt::black)) << "the clipped frame at 3, 3";
     EXPECT_EQ(picture.Surface().pixelColor(5, 5), QColor(240, 240, 240)) << "nothing drawn outside it yet";
+}
+
+// ---- frames decoded at the size shown ----
+
+// Real GIFs (made by ImageMagick): an interlaced 200-colour picture, frames of other sizes than the screen,
+// frames with their own colour tables and a transparent colour, and a small two-frame one.
+const char* const kRealGifs[] = {"interlaced.gif", "frames-of-other-sizes.gif", "local-tables.gif",
+                                 "two-frames.gif"};
+
+// The block's image as the library's decoder gives it, cut to the block's rectangle.
+QImage LibraryDecode(const QByteArray& gif, const GifBlocks::Frame& frame) {
+    const QImage whole =
+        QImage::fromData(GifBlocks::SingleImage(gif, frame), "GIF").convertToFormat(QImage::Format_ARGB32);
+    return whole.size() == QSize(frame.width, frame.height)
+               ? whole
+               : whole.copy(frame.left, frame.top, frame.width, frame.height);
+}
+
+// Pixels alike: the same alpha, and the same colour where they are not transparent.
+void ExpectSamePixels(const QImage& got, const QImage& want, int tolerance = 0) {
+    ASSERT_EQ(got.size(), want.size());
+    int differing = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x) {
+            const QRgb g = got.pixel(x, y), w = want.pixel(x, y);
+            const bool same = std::abs(qAlpha(g) - qAlpha(w)) <= tolerance &&
+                              (qAlpha(w) == 0 || (std::abs(qRed(g) - qRed(w)) <= tolerance &&
+                                                  std::abs(qGreen(g) - qGreen(w)) <= tolerance &&
+                                                  std::abs(qBlue(g) - qBlue(w)) <= tolerance));
+            if (!same && differing++ < 3)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << g << " instead of " << w;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(GifDecodeTest, EveryFrameAtItsOwnSizeIsWhatTheLibraryDecodes) {
+    for (const char* name : kRealGifs) {
+        SCOPED_TRACE(name);
+        const QByteArray gif = CorpusFile(name);
+        const std::vector<GifBlocks::Frame> frames = GifBlocks::Frames(gif);
+        ASSERT_FALSE(frames.empty());
+        for (const GifBlocks::Frame& frame : frames) {
+            const QSize size(frame.width, frame.height);
+            ExpectSamePixels(GifBlocks::DecodeImage(gif, frame, QRect(QPoint(), size), size),
+                             LibraryDecode(gif, frame));
+        }
+    }
+}
+
+// Shown smaller, each pixel is the average of the frame's pixels that fall on it (interlaced rows too); a
+// part of the frame is cut out as it is; sizes that do not fit the frame give nothing.
+TEST(GifDecodeTest, AFrameShownSmallerIsTheAverageOfItsPixelsAndAPartIsCutOut) {
+    for (const char* name : {"interlaced.gif", "local-tables.gif"}) {
+        SCOPED_TRACE(name);
+        const QByteArray gif = CorpusFile(name);
+        const GifBlocks::Frame frame = GifBlocks::Frames(gif).front();
+        const QRect whole(0, 0, frame.width, frame.height);
+        const QImage full = LibraryDecode(gif, frame);
+        const QSize half(frame.width / 2, frame.height / 2);
+        QImage averaged(half, QImage::Format_ARGB32);
+        for (int y = 0; y < half.height(); ++y)
+            for (int x = 0; x < half.width(); ++x) {
+                int a = 0, r = 0, g = 0, b = 0;
+                for (const QPoint& p : {QPoint(2 * x, 2 * y), QPoint(2 * x + 1, 2 * y),
+                                        QPoint(2 * x, 2 * y + 1), QPoint(2 * x + 1, 2 * y + 1)}) {
+                    const QRgb c = full.pixel(p);
+                    a += qAlpha(c);
+                    r += qRed(c) * qAlpha(c);
+                    g += qGreen(c) * qAlpha(c);
+                    b += qBlue(c) * qAlpha(c);
+                }
+                averaged.setPixel(
+                    x, y, a ? qRgba((r + a / 2) / a, (g + a / 2) / a, (b + a / 2) / a, (a + 2) / 4) : 0);
+            }
+        ExpectSamePixels(GifBlocks::DecodeImage(gif, frame, whole, half), averaged, 1);
+        const QRect part(10, 5, 30, 20);
+        ExpectSamePixels(GifBlocks::DecodeImage(gif, frame, part, part.size()), full.copy(part));
+        EXPECT_TRUE(GifBlocks::DecodeImage(gif, frame, part, part.size() + QSize(1, 0)).isNull());
+        EXPECT_TRUE(GifBlocks::DecodeImage(gif, frame, whole.adjusted(0, 0, 1, 0), half).isNull());
+        EXPECT_TRUE(GifBlocks::DecodeImage(gif, frame, whole, QSize(0, 1)).isNull());
+    }
 }
 
 // ---- loading in the background ----

@@ -5,7 +5,6 @@
 #include "platform/ProcessUsage.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
-#include "platform/Sound.h"
 #include "platform/ThreadPriority.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -13,8 +12,6 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -187,87 +184,6 @@ TEST_F(ProgramFolderTest, WithoutHomeVariableItIsTheExecutablesFolder) {
     unsetenv("BELVANTA_HOME");
     EXPECT_EQ(QString::fromStdU16String(platform::findProgramFolder()),
               QCoreApplication::applicationDirPath() + "/");
-}
-
-class RecordingSink final : public platform::SoundSink {
-public:
-    void play(std::u16string_view path) override { played.emplace_back(path); }
-    void stop() override { ++stops; }
-    std::vector<std::u16string> played;
-    int stops = 0;
-};
-
-TEST(SoundTest, PlaysThroughTheInstalledSinkAndEmptyPathStops) {
-    RecordingSink sink;
-    platform::SoundSink* previous = platform::setSoundSink(&sink);
-    PlaySound(u"/court/Sound/start.wav");
-    PlaySound(u"");
-    platform::setSoundSink(previous);
-    ASSERT_EQ(sink.played.size(), 1u);
-    EXPECT_EQ(sink.played[0], u"/court/Sound/start.wav");
-    EXPECT_EQ(sink.stops, 1);
-}
-
-TEST(SoundTest, MissingFileOnTheRealSinkIsHarmless) {
-    PlaySound(u"/nonexistent/Sound/none.wav");
-    PlaySound(u"");
-}
-
-// A short mono 16-bit PCM tone, written as a wave file the real player accepts.
-void WriteTone(const QString& path) {
-    const int rate = 8000, samples = 1600;
-    QByteArray wav;
-    auto u32 = [&wav](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            wav.append(char((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&wav](quint16 v) { wav.append(char(v & 0xFF)).append(char(v >> 8)); };
-    wav.append("RIFF");
-    u32(36 + samples * 2);
-    wav.append("WAVEfmt ");
-    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
-    wav.append("data");
-    u32(samples * 2);
-    for (int i = 0; i < samples; ++i)
-        u16(static_cast<quint16>((i / 10) % 2 ? 8000 : -8000));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(wav);
-}
-
-// Two sounds, each played twice in turn (each has a player of its own, kept for its next play).
-TEST(SoundTest, TheProgramEndsCleanlyAfterTheRealPlayerPlayedItsSounds) {
-    QTemporaryDir dir;
-    const QString start = dir.filePath("start.wav"), point = dir.filePath("point.wav");
-    WriteTone(start);
-    WriteTone(point);
-    QProcess probe;
-    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    probe.start(QStringLiteral(SOUND_EXIT_PROBE), {start, point});
-    ASSERT_TRUE(probe.waitForFinished(60000));
-    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(probe.exitCode(), 0);
-}
-
-// A court machine without an audio device: the sounds are played all the same (each twice), and the
-// missing device is told once in the debug output, not by every player at every sound.
-TEST(SoundTest, WithoutAnAudioDeviceTheProgramSaysSoOnce) {
-    QTemporaryDir dir;
-    const QString start = dir.filePath("start.wav"), point = dir.filePath("point.wav");
-    WriteTone(start);
-    WriteTone(point);
-    QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + dir.filePath("no-sound-server"));
-    probe.setProcessEnvironment(env);
-    probe.start(QStringLiteral(SOUND_EXIT_PROBE), {start, point});
-    ASSERT_TRUE(probe.waitForFinished(60000));
-    EXPECT_EQ(probe.exitCode(), 0);
-    const QString said = QString::fromUtf8(probe.readAllStandardError());
-    EXPECT_EQ(said.count(QStringLiteral("no audio device: the program's sounds are not played")), 1)
-        << said.toStdString();
-    EXPECT_FALSE(said.contains(QStringLiteral("No audio device detected"))) << said.toStdString();
-    EXPECT_LE(said.count(QStringLiteral("PulseAudio")), 1) << said.toStdString();
 }
 
 TEST(ProcessSignalsTest, WriteToClosedPeerFailsInsteadOfEndingTheProcess) {

@@ -41,6 +41,10 @@ TEST(RegularFileTest, OnlyARegularFileIsReadAndNothingElseIsWaitedOn) {
         EXPECT_EQ(platform::ReadRegularFile(path, 1 << 20, bytes), c.read);
         EXPECT_EQ(bytes, c.read == platform::FileRead::Ok ? QByteArray("GIF89a-bytes") : QByteArray());
         EXPECT_EQ(platform::RegularFileStamp(path).has_value(), c.read == platform::FileRead::Ok);
+        // The same into pages of their own.
+        platform::FileBytes pages;
+        EXPECT_EQ(platform::ReadRegularFile(path, 1 << 20, pages), c.read);
+        EXPECT_EQ(pages.view(), c.read == platform::FileRead::Ok ? QByteArray("GIF89a-bytes") : QByteArray());
         EXPECT_FALSE(rescue.rescued()) << "the read waited in the pipe's open";
         QDir(path).removeRecursively();
         QFile::remove(path);
@@ -53,6 +57,13 @@ TEST(RegularFileTest, OnlyARegularFileIsReadAndNothingElseIsWaitedOn) {
     EXPECT_TRUE(bytes.isEmpty());
     EXPECT_EQ(platform::ReadRegularFile(dir.filePath(QStringLiteral("none.gif")), 12, bytes),
               platform::FileRead::Missing);
+    platform::FileBytes pages;
+    platform::FileStamp stamp;
+    EXPECT_EQ(platform::ReadRegularFile(file, 12, pages, &stamp), platform::FileRead::Ok);
+    EXPECT_EQ(pages.view(), "GIF89a-bytes");
+    EXPECT_EQ(stamp, platform::RegularFileStamp(file));
+    EXPECT_EQ(platform::ReadRegularFile(file, 11, pages), platform::FileRead::TooLarge);
+    EXPECT_TRUE(pages.view().isEmpty());
     // Only the start wanted: a longer file gives its start, a shorter one all of it.
     EXPECT_EQ(platform::ReadRegularFileStart(file, 6, bytes), platform::FileRead::Ok);
     EXPECT_EQ(bytes, "GIF89a");
