@@ -351,6 +351,15 @@ std::vector<int> XvfbServing(int number) {
     return pids;
 }
 
+// Every server of the display goes at the end of a test, whatever the script said.
+struct StopDisplayAtEnd {
+    int number;
+    ~StopDisplayAtEnd() {
+        for (const int pid : XvfbServing(number))
+            ::kill(pid, SIGTERM);
+    }
+};
+
 TEST(ScriptsVirtualDisplay, TerminalsStartedTogetherAndLaterShareOneDisplayAndHowToStopIt) {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty())
@@ -360,14 +369,7 @@ TEST(ScriptsVirtualDisplay, TerminalsStartedTogetherAndLaterShareOneDisplayAndHo
     const QString display = QStringLiteral(":%1").arg(number);
     const std::string exported = "export DISPLAY=" + display.toStdString() + "\n";
     static const QRegularExpression stop("stop it with: kill (\\d+)");
-    // Every server of the display goes at the end, whatever the script said.
-    struct Stop {
-        int number;
-        ~Stop() {
-            for (const int pid : XvfbServing(number))
-                ::kill(pid, SIGTERM);
-        }
-    } stopAtEnd{number};
+    const StopDisplayAtEnd stopAtEnd{number};
 
     // Three terminals at the same moment, as the README's three terminals are started.
     QProcess terminals[3];
@@ -508,13 +510,7 @@ TEST(ScriptsVirtualDisplay, TheDisplayOutlivesTheTerminalThatStartedItWithBothMo
         GTEST_SKIP() << "Xvfb or xrandr is not installed (scripts/setup installs xvfb and x11-xserver-utils)";
     const int number = FreeDisplay(200);
     ASSERT_GT(number, 0);
-    struct Stop {
-        int number;
-        ~Stop() {
-            for (const int pid : XvfbServing(number))
-                ::kill(pid, SIGTERM);
-        }
-    } stopAtEnd{number};
+    const StopDisplayAtEnd stopAtEnd{number};
     const std::string display = ":" + std::to_string(number);
 
     TerminalWindow window;
