@@ -337,6 +337,20 @@ protected:
         Pump();
         ASSERT_EQ(md->nGameState, 11);
     }
+    // Waits until the video replay's peer and the TVG have heard the decision just taken: its records wait
+    // for the event log's commit on the writer's thread, so what the peers hold before then is not yet all
+    // the decided match told them.
+    void AwaitTheDecisionHeard(const Peer& ivr, const Peer& tvg) {
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                Collect();
+                const KindList kinds = Kinds(ivr.bytes, ivr.framing);
+                return std::find(kinds.begin(), kinds.end(), "WN") != kinds.end() &&
+                       tvg.bytes.find("\r\nwin;") != std::string::npos;
+            },
+            std::chrono::seconds(10)))
+            << "the decision's records never reached the peers";
+    }
     // The video-replay system's peer hears contest 101 end, then contest 102 start.
     void ExpectTheEndOfContest101BeforeTheStartOf102(Peer& ivr) {
         const std::string ended = Bytes("[SOH][DC2]3[STX]   101[DC3]EF[STX]");
@@ -775,8 +789,9 @@ TEST_P(DecidedMatchLinkTest, NoPeerHearsAPressUntilWinnerCancel) {
     else
         Open({LINK_OVR, 7, COMM_TCP, Framing::Pipe});
     Peer& ivr = Open({LINK_IVR, 1, COMM_TCP, Framing::ControlChar});
-    Open({LINK_TVG, 2, COMM_UDP, Framing::WtText});
+    Peer& tvg = Open({LINK_TVG, 2, COMM_UDP, Framing::WtText});
     ASSERT_NO_FATAL_FAILURE(DecideForChungWhileTheClockRuns());
+    ASSERT_NO_FATAL_FAILURE(AwaitTheDecisionHeard(ivr, tvg));
     Advance(2000);
     std::vector<std::string> heard;
     for (const auto& peer : peers)
@@ -1244,7 +1259,7 @@ TEST_P(DecidedBehindASubStateTest, NoPeerHearsTheEquipmentTestOrTheReplayDialogC
     md->nCompetitionType = c.team ? 1 : 0;
     std::fill(std::begin(md->nTeamMatchTime), std::end(md->nTeamMatchTime), 3);
     view->SetupControls();
-    Open({LINK_IVR, 1, COMM_TCP, Framing::ControlChar});
+    Peer& ivr = Open({LINK_IVR, 1, COMM_TCP, Framing::ControlChar});
     Peer& tvg = Open({LINK_TVG, 2, COMM_UDP, Framing::WtText});
     view->StartNextMatch();
     md->aSide[0].nVRRemain = md->aSide[1].nVRRemain = 1;
@@ -1257,6 +1272,7 @@ TEST_P(DecidedBehindASubStateTest, NoPeerHearsTheEquipmentTestOrTheReplayDialogC
     view->OnClickedHongWinner();
     Pump();
     ASSERT_EQ(md->nGameState, 11);
+    ASSERT_NO_FATAL_FAILURE(AwaitTheDecisionHeard(ivr, tvg));
     Advance(2000);
     std::vector<std::string> heard;
     for (const auto& peer : peers)
