@@ -821,7 +821,11 @@ TEST_F(ReceiverLinkTest, TimeoutBoxNamesTheDeviceKind) {
             EndSleep(receiver->pairingThread, poll, 1050);
         ASSERT_TRUE(
             pumpUntil([&] { return receiver->pairingThread.GetState() == ReceiverWorker::State::Finished; }));
-        QCoreApplication::processEvents();
+        // The box comes through the message hub, one message a turn of the event loop.
+        if (c.text)
+            EXPECT_TRUE(pumpUntil([&] { return !boxes.texts().empty(); }));
+        else
+            QCoreApplication::processEvents();
         EXPECT_EQ(boxes.texts(), c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
     }
 }
