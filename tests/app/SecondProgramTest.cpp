@@ -4,10 +4,10 @@
 // has already started, on the operator's monitor wherever the pointer is, and end at OK.
 #include "tests/platform/EventPump.h"
 #include "tests/support/ApartFromMachine.h"
+#include "tests/support/FreeDisplay.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -24,16 +24,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// A display number no server of this machine has, from first on (apart from the numbers the scripts'
-// tests search).
-int FreeDisplay(int first) {
-    for (int number = first; number < first + 100; ++number)
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) &&
-            !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            return number;
-    return -1;
-}
 
 // Runs a tool to its end; its standard output, or "" when it failed.
 QString Tool(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
@@ -53,7 +43,7 @@ protected:
         for (const char* tool : {"Xvfb", "xrandr", "xdotool"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-        m_number = FreeDisplay(520);
+        m_number = FreeDisplay(520, 100); // apart from the numbers the scripts' tests search
         ASSERT_GT(m_number, 0);
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(m_number));

@@ -2,6 +2,8 @@
 // display asked for from terminals started together and later, outliving the terminal that started it, and
 // refused so that the line stops, the mistakes that must be told before a build starts, and how a long
 // build shows its progress.
+#include "tests/support/FreeDisplay.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -154,15 +156,9 @@ TEST(ScriptsBuildProgress, ALongBuildIsShownInAFewLinesWithWhatTheCompilerSays) 
     }
 }
 
-// A display number no server of this machine has, from first on. The tests that start a server and the one
-// that needs a number no server answers search apart, as ctest may run them at once.
-int FreeDisplay(int first) {
-    for (int number = first; number < first + 250; ++number)
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) &&
-            !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            return number;
-    return -1;
-}
+// The tests that start a server and the one that needs a number no server answers search display numbers
+// apart, as ctest may run them at once.
+constexpr int kDisplaySpan = 250;
 
 // Whether the virtual display can take the display NUMBER: no server holds it, or its own server does.
 bool DisplayUsable(int number) {
@@ -180,7 +176,7 @@ bool DisplayUsable(int number) {
 }
 
 TEST(ScriptsRun, ADisplayThatCannotShowTheWindowsIsToldBeforeAnyBuild) {
-    const QString noServer = QStringLiteral(":%1").arg(FreeDisplay(400));
+    const QString noServer = QStringLiteral(":%1").arg(FreeDisplay(400, kDisplaySpan));
     struct Case {
         const char* name;
         QString platform, display, wayland;
@@ -364,7 +360,7 @@ TEST(ScriptsVirtualDisplay, TerminalsStartedTogetherAndLaterShareOneDisplayAndHo
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty())
         GTEST_SKIP() << "Xvfb or xrandr is not installed (scripts/setup installs xvfb and x11-xserver-utils)";
-    const int number = FreeDisplay(150);
+    const int number = FreeDisplay(150, kDisplaySpan);
     ASSERT_GT(number, 0);
     const QString display = QStringLiteral(":%1").arg(number);
     const std::string exported = "export DISPLAY=" + display.toStdString() + "\n";
@@ -508,7 +504,7 @@ bool XTools() {
 TEST(ScriptsVirtualDisplay, TheDisplayOutlivesTheTerminalThatStartedItWithBothMonitors) {
     if (!XTools())
         GTEST_SKIP() << "Xvfb or xrandr is not installed (scripts/setup installs xvfb and x11-xserver-utils)";
-    const int number = FreeDisplay(200);
+    const int number = FreeDisplay(200, kDisplaySpan);
     ASSERT_GT(number, 0);
     const StopDisplayAtEnd stopAtEnd{number};
     const std::string display = ":" + std::to_string(number);
@@ -558,7 +554,7 @@ TEST(ScriptsVirtualDisplay, ARefusedDisplayStopsTheLineAndNamesAUsableNumber) {
     if (!XTools())
         GTEST_SKIP() << "Xvfb or xrandr is not installed (scripts/setup installs xvfb and x11-xserver-utils)";
     // Another X server, not the virtual display's.
-    const int number = FreeDisplay(250);
+    const int number = FreeDisplay(250, kDisplaySpan);
     ASSERT_GT(number, 0);
     QProcess other;
     other.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number)});
